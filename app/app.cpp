@@ -1,0 +1,108 @@
+#include <QColor>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "app/transparent_timer_app.h"
+#include "timer/time_format.h"
+
+namespace zelkora {
+
+
+TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
+    : root(window), engine(*deps.scheduler, *this), deps_(std::move(deps)) {
+    // 2. Window title: the product name and a credit of our own.
+    root->setWindowTitle(QStringLiteral("Zelkora - countdown timer"));
+
+    // 4. Built-in resources.
+    icon_path = config::resource_path(QStringLiteral("Zelkora.ico"));
+    warning_time_sound = config::resource_path(QStringLiteral("warning_time.wav"));
+    time_up_sound_builtin = config::resource_path(QStringLiteral("time_up.wav"));
+
+    // 5. Configuration.
+    store_ = std::make_unique<config::ConfigStore>(
+        deps_.config_dir, deps_.config_dir_usable,
+        config::Builtins{warning_time_sound.toStdString(), time_up_sound_builtin.toStdString()});
+    load_config();
+
+    // 8. Window set-up: frameless, above all others, loaded geometry, opacity, background.
+    root->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    root->resize(settings.window_width, settings.window_height);
+    root->move(settings.window_x, settings.window_y);
+    root->setWindowOpacity(settings.opacity);
+
+    // 9. Timer state (a negative starting value counts from 0).
+    engine.init(settings.default_time, settings.default_alert_time);
+    alert_sound_file = QString::fromStdString(settings.alert_sound);
+    time_up_sound_file = QString::fromStdString(settings.time_up_sound);
+
+    // 11. Opacity level: the loaded value's place, else the last one.
+    current_opacity_index = 3;
+    for (int i = 0; i < 4; ++i)
+        if (opacity_levels[i] == settings.opacity) current_opacity_index = i;
+
+    // 12. Widgets.
+    const QString bg = QString::fromStdString(settings.bg_color);
+    const QString fg = QString::fromStdString(settings.fg_color);
+    root->build(bg, fg);
+    const int width = root->width();
+    root->time_label->setText(format_time(engine.time_remaining));
+    root->time_label->setFont(ui::display_font(time_font_size(width, false)));
+    root->current_time_label->setText(now().toString(QStringLiteral("HH:mm:ss")));
+    root->current_time_label->setFont(ui::display_font(initial_clock_font_size(width)));
+
+    // 13-15. Button bar, menu flags, events.
+    create_buttons();
+    show_current_time = false;
+    show_button_frame = true;
+    bind_events();
+
+    // 16. The window manager's close request runs the exit sequence.
+    root->on_close_request = [this] { on_close(); };
+
+    // 17-18. Start the engine by the start-up mode; start the clock refresh.
+    start_timer_on_startup();
+    if (deps_.start_clock_refresh) update_current_time();
+}
+
+TransparentTimerApp::~TransparentTimerApp() = default;
+
+QDateTime TransparentTimerApp::now() const {
+    return deps_.now ? deps_.now() : QDateTime::currentDateTime();
+}
+
+void TransparentTimerApp::bind_events() {
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), root);
+    quit->setContext(Qt::ApplicationShortcut);
+    connect(quit, &QShortcut::activated, this, [this] { on_close(); });
+    root->on_resized = [this] { resize_font(); };
+}
+
+void TransparentTimerApp::on_close() {
+    try {
+        if (deps_.sound) deps_.sound->stop_all();
+        QString error;
+        if (!save_config(&error)) throw std::runtime_error(error.toStdString());
+    } catch (const std::exception& e) {
+        std::printf("Error during shutdown: %s\n", e.what());
+    }
+    std::fflush(stdout);
+    if (deps_.exit_process) deps_.exit_process(0);
+}
+
+void TransparentTimerApp::set_pause_glyph(bool paused) {
+    if (root->pause_button)
+        root->pause_button->setText(QString::fromUtf8(paused ? kGlyphResume : kGlyphPause));
+}
+
+void TransparentTimerApp::hide_error_label() {
+    if (root->error_label) root->error_label->hide();
+}
+
+void TransparentTimerApp::update_menu_item() {}
+
+}  // namespace zelkora

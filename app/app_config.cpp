@@ -1,0 +1,66 @@
+#include <QColor>
+#include <QFileInfo>
+#include <QScreen>
+
+#include "app/transparent_timer_app.h"
+
+namespace zelkora {
+
+namespace {
+bool file_exists(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).isFile();
+}
+
+// A colour the toolkit cannot read takes its key's default.
+void keep_valid_color(std::string& value, const std::string& fallback) {
+    if (!QColor::isValidColorName(QString::fromStdString(value))) value = fallback;
+}
+}  // namespace
+
+config::ScreenSize TransparentTimerApp::screen_size() const {
+    QScreen* screen = root->screen();
+    if (!screen) return {};
+    const QSize size = screen->geometry().size();
+    return {size.width(), size.height()};
+}
+
+void TransparentTimerApp::load_config() {
+    settings = store_->load_config(screen_size(), file_exists);
+    const config::Settings defaults;
+    keep_valid_color(settings.bg_color, defaults.bg_color);
+    keep_valid_color(settings.fg_color, defaults.fg_color);
+    keep_valid_color(settings.alert_fg_color, defaults.alert_fg_color);
+}
+
+void TransparentTimerApp::create_default_config() {
+    settings = store_->create_default_config(screen_size(), file_exists);
+}
+
+void TransparentTimerApp::restore_defaults_file_side() {
+    settings = store_->restore_defaults(screen_size(), file_exists);
+}
+
+bool TransparentTimerApp::save_config(QString* error) {
+    if (default_mode_var) settings.default_mode = default_mode_var->toStdString();
+    config::SavedState state;
+    const QRect geometry = root->geometry();
+    state.width = geometry.width();
+    state.height = geometry.height();
+    state.x = root->x();
+    state.y = root->y();
+    state.opacity = settings.opacity;
+    state.bg_color = settings.bg_color;
+    state.fg_color = settings.fg_color;
+    state.alert_fg_color = settings.alert_fg_color;
+    state.default_time = settings.default_time;
+    state.alert_time = engine.alert_time;
+    state.time_remaining = engine.time_remaining;
+    state.alert_sound = settings.alert_sound;
+    state.time_up_sound = settings.time_up_sound;
+    state.url_to_open = settings.url_to_open;
+    state.default_mode = settings.default_mode;
+    state.deadline_timers = settings.deadline_timers;
+    return store_->save_config(state, error);
+}
+
+}  // namespace zelkora

@@ -1,0 +1,64 @@
+#include <QTimer>
+
+#include <cstdio>
+
+#include "app/transparent_timer_app.h"
+#include "timer/time_format.h"
+
+namespace zelkora {
+
+QString TransparentTimerApp::format_time(std::int64_t seconds) {
+    return QString::fromStdString(zelkora::format_time(seconds));
+}
+
+void TransparentTimerApp::update_time_label() {
+    QLabel* label = root->time_label;
+    if (!label) return;
+    const std::int64_t t = engine.time_remaining;
+    const QString text = QString::fromStdString(display_text(t, engine.counting_up));
+    if (engine.counting_up) {
+        label->setText(text);
+        ui::set_colors(label, QString::fromLatin1(overtime_color(t)), label->palette().color(QPalette::Window).name());
+        if (has_hours) {
+            font_sizes = {kMinuteScales.begin(), kMinuteScales.end()};
+            _update_font_state(false);
+        }
+        return;
+    }
+    const bool hours = countdown_has_hours(t);
+    if (hours && !has_hours) {
+        font_sizes = {kHourScales.begin(), kHourScales.end()};
+        _update_font_state(true);
+    } else if (!hours && has_hours) {
+        font_sizes = {kMinuteScales.begin(), kMinuteScales.end()};
+        _update_font_state(false);
+    }
+    label->setText(text);
+    ui::set_colors(label, QString::fromStdString(settings.fg_color), QString::fromStdString(settings.bg_color));
+}
+
+void TransparentTimerApp::_update_font_state(bool new_state) {
+    if (has_hours == new_state) return;
+    has_hours = new_state;
+    resize_font();
+}
+
+void TransparentTimerApp::resize_font() {
+    if (!root || !root->time_label) {
+        std::printf("time_label 不存在或已被销毁，无法调整字体大小。\n");
+        return;
+    }
+    const int size = static_cast<int>(root->width() * font_sizes[current_font_size_index]);
+    font_size = ui::display_font(size);
+    if (root->time_label->font() != font_size) root->time_label->setFont(font_size);
+    const QFont clock = ui::display_font(clock_font_size(size));
+    if (root->current_time_label->font() != clock) root->current_time_label->setFont(clock);
+}
+
+void TransparentTimerApp::update_current_time() {
+    if (show_current_time)
+        root->current_time_label->setText(now().toString(QStringLiteral("HH:mm:ss")));
+    QTimer::singleShot(1000, Qt::PreciseTimer, this, [this] { update_current_time(); });
+}
+
+}  // namespace zelkora

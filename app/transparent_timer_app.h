@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "config/config.h"
+#include "config/config_store.h"
+#include "desktop/sound.h"
+#include "timer/timer_engine.h"
+#include "ui/main_window.h"
+
+namespace zelkora {
+
+// What the application object is handed from outside: the clocks, the
+// platform layers and the settings folder. Tests replace every one of them.
+struct AppDeps {
+    TickScheduler* scheduler = nullptr;               // the engine's ticks
+    std::function<QDateTime()> now;                    // local wall clock
+    desktop::SoundPlayer* sound = nullptr;
+    QString config_dir;                                // CONFIG_DIR
+    bool config_dir_usable = true;
+    std::function<void(int)> exit_process;             // ends the process at once
+    std::function<void(const QString&)> open_browser;  // hands an address to the browser
+    bool start_clock_refresh = true;                   // the 1 s clock refresh
+};
+
+// The application object: owns every piece of state and keeps every operation
+// under its own name. Each operation is a few lines driving a component: the
+// engine, the configuration store, the schedule, a window.
+class TransparentTimerApp : public QObject, public TimerListener {
+    Q_OBJECT
+public:
+    TransparentTimerApp(ui::MainWindow* root, AppDeps deps);
+    ~TransparentTimerApp() override;
+
+    // ---- start-up (app.cpp)
+    ui::MainWindow* root;
+    QString icon_path;
+    QString warning_time_sound;
+    QString time_up_sound_builtin;
+
+    // ---- configuration (app_config.cpp)
+    config::Settings settings;   // window_width ... deadline_timers
+    void load_config();
+    void create_default_config();
+    bool save_config(QString* error = nullptr);
+    void restore_defaults_file_side();
+    config::ScreenSize screen_size() const;
+    // Start-up mode chosen in the settings window, once it has been opened.
+    std::optional<QString> default_mode_var;
+
+    // ---- timer engine (app_timer.cpp)
+    TimerEngine engine;
+    void toggle_pause();
+    void start_timer_on_startup();
+    void stop_timer();
+    void update_timer();
+    void quick_timer(std::int64_t preset_time);
+    void start_timer(std::optional<std::int64_t> preset_time = std::nullopt);
+    void reset_timer();
+    void counting_down_timer();
+
+    // ---- time display (app_display.cpp)
+    std::vector<double> font_sizes{0.22, 0.24, 0.26};
+    int current_font_size_index = 1;
+    bool has_hours = false;
+    QFont font_size;
+    static QString format_time(std::int64_t seconds);
+    void update_time_label() override;
+    void resize_font();
+    void _update_font_state(bool new_state);
+    void update_current_time();
+
+    // ---- main window (app_window.cpp)
+    bool titlebar_visible = false;
+    int last_x = 0, last_y = 0;
+    std::vector<double> opacity_levels{0.15, 0.35, 0.65, 1.0};
+    int current_opacity_index = 3;
+    bool show_current_time = false;
+    bool show_button_frame = true;
+    void create_buttons();
+    void toggle_current_time();
+    void toggle_button_frame();
+
+    // ---- sound (app_sound.cpp)
+    QString alert_sound_file;
+    QString time_up_sound_file;
+    bool alert_sound_playing = false;
+    bool time_up_sound_playing = false;
+    void play_alert_sound() override;
+    void play_time_up_sound() override;
+    void _play_sound(const QString& sound_file);
+
+    // ---- menu (app_menu.cpp)
+    void update_menu_item() override;
+
+    // ---- shutdown (app.cpp)
+    void on_close();
+
+    // TimerListener
+    void set_pause_glyph(bool paused) override;
+    void hide_error_label() override;
+
+    const AppDeps& deps() const { return deps_; }
+
+private:
+    void bind_events();
+    QDateTime now() const;
+
+    AppDeps deps_;
+    std::unique_ptr<config::ConfigStore> store_;
+};
+
+}  // namespace zelkora

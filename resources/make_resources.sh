@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Makes the built-in icon and the two sounds. Needs sox and ImageMagick.
+# The results are committed; run this again only to change them.
+set -euo pipefail
+cd "$(dirname "$0")"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# Warning sound: two soft, short beeps (A5), 16-bit PCM.
+sox -n -r 44100 -b 16 -c 2 "$tmp/b.wav" synth 0.14 sine 880 fade q 0.01 0.14 0.05 vol 0.5
+sox -n -r 44100 -b 16 -c 2 "$tmp/s.wav" trim 0 0.08
+sox "$tmp/b.wav" "$tmp/s.wav" "$tmp/b.wav" warning_time.wav
+
+# Time-up sound: a rising three-note chime (C6 E6 G6) with a gentle decay.
+for f in 1047 1319 1568; do
+  sox -n -r 44100 -b 16 -c 2 "$tmp/n$f.wav" synth 0.35 sine $f fade q 0.005 0.35 0.3 vol 0.45
+done
+sox "$tmp/n1047.wav" "$tmp/n1319.wav" "$tmp/n1568.wav" time_up.wav
+
+# Icon: an orange dial with two hands, in the usual sizes.
+convert -size 256x256 xc:none -fill '#D35400' -draw 'circle 128,128 128,12' \
+  -fill white -draw 'circle 128,128 128,40' \
+  -stroke '#2C3E50' -strokewidth 14 -draw 'line 128,128 128,62' -draw 'line 128,128 178,150' \
+  -fill '#2C3E50' -stroke none -draw 'circle 128,128 128,140' "$tmp/icon.png"
+convert "$tmp/icon.png" -define icon:auto-resize=256,64,48,32,16 Zelkora.ico

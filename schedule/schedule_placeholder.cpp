@@ -1,0 +1,1 @@
+// replaced by the schedule library sources

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what Zelkora needs to build, test and run headless on Debian 12.
+# Idempotent: asks apt-get only for what is missing, never interactively.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev nlohmann-json3-dev libcanberra-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # sound on Linux
+  libcanberra-pulse pulseaudio pulseaudio-utils sox
+  # headless runs and end-to-end tests
+  xvfb xauth xdotool x11-utils openbox imagemagick
+  # fonts for the glyphs, the Chinese texts and "Helvetica"
+  fonts-noto-color-emoji fonts-noto-cjk fonts-urw-base35 fontconfig
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+
+namespace zelkora::ui {
+
+// Font list for glyph widgets: the colour-emoji family first, so that glyphs
+// such as the gear draw in colour instead of as plain text.
+QFont glyph_font(int point_size);
+// "Helvetica", bold, at a point size (never below 1).
+QFont display_font(int point_size);
+
+// Sets a widget's text and background colours through its palette.
+void set_colors(QWidget* widget, const QString& fg, const QString& bg);
+
+// The frameless timer window: the time display, the clock label and the
+// button bar. It owns its widgets; the application object drives them.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    QFrame* main_frame = nullptr;
+    QFrame* time_frame = nullptr;
+    QLabel* time_label = nullptr;
+    QLabel* current_time_label = nullptr;
+    QFrame* button_frame = nullptr;
+    QLabel* error_label = nullptr;
+    QPushButton* settings_button = nullptr;
+    QPushButton* pause_button = nullptr;
+    QPushButton* reset_button = nullptr;
+    QPushButton* small_size_button = nullptr;
+    QPushButton* medium_size_button = nullptr;
+    QPushButton* opacity_button = nullptr;
+    QPushButton* style_button = nullptr;
+    QPushButton* toggle_time_button = nullptr;
+    QPushButton* deadline_button = nullptr;
+    QPushButton* open_url_button = nullptr;
+
+    // Called for the window manager's close request instead of closing.
+    std::function<void()> on_close_request;
+    // Called after every size change of the window.
+    std::function<void()> on_resized;
+
+    // Builds the widgets (the constructor's widget step). Fonts and colours are
+    // given by the caller.
+    void build(const QString& bg, const QString& fg);
+    // Builds the warning glyph and the ten glyph buttons of the bar.
+    void create_buttons(const QString& bg, const QString& fg);
+
+    // Shows or hides the clock label below the time display.
+    void set_clock_visible(bool visible);
+    // Shows or hides the button bar at the bottom.
+    void set_button_bar_visible(bool visible);
+    // Places the warning glyph at the right end of the bar and shows it.
+    void show_error_label();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+}  // namespace zelkora::ui
