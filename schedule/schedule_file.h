@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+#include "schedule/entry.h"
+
+namespace zelkora::schedule {
+
+inline constexpr const char* kScheduleFileName = "Zelkora_schedule.json";
+
+struct ParsedSchedule {
+    DeadlineList entries;
+    // True when `entries` holds everything the bytes held, so writing them back
+    // loses nothing. False for unreadable bytes (invalid UTF-8 or JSON), a JSON
+    // value that is not an array, and arrays with unusable items or values
+    // that had to be converted.
+    bool faithful = true;
+};
+
+// Parses schedule file bytes (UTF-8 JSON array; a leading byte-order mark is
+// accepted). What is usable is kept:
+//  - an item that is not an object, or lacks start_time, end_time or duration,
+//    or holds an array/object in one of the six known keys, is skipped;
+//  - a number, true/false or null in a known key becomes text (5 -> "5",
+//    null -> "");
+//  - other keys go to `extras`, in file order.
+// Never throws.
+ParsedSchedule parse_schedule(std::string_view bytes);
+
+// The file layout: 4-blank indent, non-ASCII written as itself, keys in record
+// order (color after status, then extras), no trailing line break, an empty
+// list as "[]".
+std::string serialize_schedule(const DeadlineList& entries);
+
+// The schedule file on disk.
+//
+// load(): missing, unreadable or malformed -> empty list, no message.
+// save(): atomic replace (QSaveFile). When the last load() found a file it
+// could not take over whole (see ParsedSchedule::faithful), that file is first
+// copied to <path>.bak (Zelkora_schedule.json.bak); if the copy fails the file
+// is left alone and save() fails.
+class ScheduleStore {
+public:
+    explicit ScheduleStore(QString path);
+
+    const QString& path() const { return path_; }
+    QString backup_path() const { return path_ + QStringLiteral(".bak"); }
+
+    DeadlineList load();
+    // True when the next save() keeps the present file as .bak first.
+    bool backup_pending() const { return backup_pending_; }
+
+    // False with a description in *error when the file (or the .bak) cannot
+    // be written; the previous file is then kept whole.
+    bool save(const DeadlineList& entries, QString* error = nullptr);
+
+private:
+    QString path_;
+    bool backup_pending_ = false;
+};
+
+}  // namespace zelkora::schedule
