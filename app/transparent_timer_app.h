@@ -98,7 +98,11 @@ public:
     void play_time_up_sound() override;
     void _play_sound(const QString& sound_file);
 
-    // ---- menu (app_menu.cpp)
+    // ---- sync window, About box, web link (app_sync.cpp)
+
+    // ---- schedule: entries, window, editor, CSV (app_schedule.cpp)
+
+    // ---- keys and menu (app_menu.cpp)
     void update_menu_item() override;
 
     // ---- shutdown (app.cpp)

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
 #include <map>
 
@@ -23,7 +24,7 @@ public:
 private:
     QElapsedTimer clock_;
     Handle next_handle_ = 1;
-    std::map<Handle, class QTimer*> timers_;
+    std::map<Handle, QTimer*> timers_;
 };
 
 }  // namespace zelkora
