@@ -1,0 +1,49 @@
+# Shared helpers for the end-to-end tests: a private Xvfb, a private TMPDIR,
+# and cleanup of everything started, whatever happens.
+# shellcheck shell=bash
+
+E2E_PIDS=()
+E2E_TMP=$(mktemp -d)
+
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Starts Xvfb on a free display and exports DISPLAY.
+e2e_start_xvfb() {
+  local fifo="$E2E_TMP/displayfd"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  E2E_PIDS+=($!)
+  local num
+  read -r -t 10 num <"$fifo" || fail "Xvfb did not start"
+  export DISPLAY=":$num"
+}
+
+# Waits (up to $2 seconds) for a visible window whose title matches $1; prints its id.
+e2e_wait_window() {
+  local deadline=$((SECONDS + ${2:-10})) id
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits (up to $2 seconds) for process $1 to end; sets E2E_RC to its status.
+e2e_wait_exit() {
+  local deadline=$((SECONDS + ${2:-10}))
+  while kill -0 "$1" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+  E2E_RC=0
+  wait "$1" || E2E_RC=$?
+}
