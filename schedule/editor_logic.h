@@ -78,7 +78,7 @@ std::optional<EditorValues> read_editor_values(const EditorFields& fields);
 // with what the fields now hold. Fails (writing nothing) when a start/end field
 // is not a whole number or the duration is not finite.
 struct RecomputeResult {
-    bool wrote = false;
+    bool wrote = false;  // a field text changed
     std::string error;  // the failure's description, empty on success
     bool ok() const { return error.empty(); }
     // "输入无效：<error>", the diagnostic line.

@@ -1,0 +1,125 @@
+#include "schedule/reflow.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace zelkora::schedule {
+
+namespace {
+
+std::int64_t normalised_seconds(const std::string& text) {
+    return read_time_of_day(ensure_seconds_in_time_format(text));
+}
+
+// Stable sort by normalised start. All keys are read first, so a text that
+// cannot be read leaves the list in its order.
+void sort_by_start(DeadlineList& list) {
+    std::vector<std::int64_t> keys(list.size());
+    bool sorted = true;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        keys[i] = normalised_seconds(list[i].start_time);
+        if (i > 0 && keys[i] < keys[i - 1]) sorted = false;
+    }
+    if (sorted) return;
+    std::vector<std::size_t> order(list.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    DeadlineList out;
+    out.reserve(list.size());
+    for (std::size_t i : order) out.push_back(std::move(list[i]));
+    list = std::move(out);
+}
+
+}  // namespace
+
+void adjust_subsequent_entries(DeadlineList& list, std::size_t start_index) {
+    if (start_index + 1 < list.size()) {
+        // The walk compares each entry with the one now in front of it (which
+        // may be a gap entry just inserted), so the new list is built as we go
+        // instead of inserting into the old one.
+        DeadlineList out;
+        out.reserve(list.size() + list.size() / 2);
+        std::size_t i = 0;
+        for (; i <= start_index; ++i) out.push_back(std::move(list[i]));
+        try {
+            for (; i < list.size(); ++i) {
+                DeadlineEntry& q = list[i];
+                const std::int64_t p_end = normalised_seconds(out.back().end_time);
+                const std::int64_t q_start = normalised_seconds(q.start_time);
+                normalised_seconds(q.end_time);  // must be readable too
+                if (p_end > q_start) {
+                    const std::int64_t length = read_duration(q.duration);
+                    q.start_time = format_time_of_day(p_end);
+                    q.end_time = format_time_of_day(p_end + length);
+                } else if (p_end < q_start) {
+                    out.push_back(make_gap_entry(format_time_of_day(p_end),
+                                                 format_time_of_day(q_start),
+                                                 format_duration(q_start - p_end,
+                                                                 DurationStyle::Padded)));
+                }
+                out.push_back(std::move(q));
+            }
+        } catch (...) {
+            // Abandoned here: what was done so far stays, the rest as it was.
+            for (; i < list.size(); ++i) out.push_back(std::move(list[i]));
+            list = std::move(out);
+            throw;
+        }
+        list = std::move(out);
+    }
+    sort_by_start(list);
+}
+
+DeadlineEntry make_editor_entry(const EditorValues& v, SecondsOfDay now) {
+    const std::int64_t start = v.start_hour * 3600 + v.start_minute * 60 + v.start_second;
+    const std::int64_t end = v.end_hour * 3600 + v.end_minute * 60 + v.end_second;
+    return make_entry(format_time_of_day(start), format_time_of_day(end),
+                      format_duration(std::int64_t{v.duration_minutes} * 60 + v.duration_seconds,
+                                      DurationStyle::Padded),
+                      v.title, editor_status_at(start, end, now));
+}
+
+std::size_t save_deadline(DeadlineList& list, const EditorValues& values,
+                          std::optional<std::size_t> index, SecondsOfDay now) {
+    DeadlineEntry entry = make_editor_entry(values, now);
+    if (index) {
+        if (*index >= list.size())
+            throw ScheduleError("no entry at position " + std::to_string(*index));
+        list[*index] = std::move(entry);
+        adjust_subsequent_entries(list, *index);
+        return *index;
+    }
+
+    const std::int64_t new_start = read_time_of_day(entry.start_time);
+    const std::int64_t new_end = read_time_of_day(entry.end_time);
+    std::size_t insert_at = list.size();
+    for (std::size_t j = 0; j < list.size(); ++j) {
+        const std::int64_t e_start = read_time_of_day(list[j].start_time);
+        const std::int64_t e_end = read_time_of_day(list[j].end_time);
+        if (!(new_start < e_end && new_end > e_start)) continue;
+
+        // The first entry it overlaps is cut around it; when the new entry
+        // covers its beginning the entry stays whole and still gets its after-part.
+        const std::int64_t before = new_start - e_start;
+        const std::int64_t after = e_end - new_end;
+        const DeadlineEntry old = list[j];
+        if (before > 0)
+            list[j] = make_entry(old.start_time, entry.start_time,
+                                 format_duration(before, DurationStyle::Padded), old.title,
+                                 old.status);
+        if (after > 0)
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(j + 1),
+                        make_entry(entry.end_time, old.end_time,
+                                   format_duration(after, DurationStyle::Padded), old.title,
+                                   old.status));
+        insert_at = j + 1;
+        break;
+    }
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(insert_at), std::move(entry));
+    adjust_subsequent_entries(list, insert_at);
+    return insert_at;
+}
+
+}  // namespace zelkora::schedule
