@@ -1,0 +1,162 @@
+#include "config/config_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <iostream>
+#include <utility>
+
+namespace zelkora::config {
+
+namespace {
+
+// Far beyond anything we write; a bigger file was not written by us.
+constexpr qint64 kMaxConfigBytes = 16 * 1024 * 1024;
+
+void diagnostic(const QString& line) { std::cout << line.toStdString() << std::endl; }
+
+std::optional<QByteArray> read_whole(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxConfigBytes) {
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+QString resource_dir() {
+    // Without an application object there is no executable folder to ask.
+    if (QCoreApplication::instance() == nullptr) {
+        return QDir::currentPath();
+    }
+    static const QString dir = choose_resource_dir(QCoreApplication::applicationDirPath(), QDir::currentPath());
+    return dir;
+}
+
+}  // namespace
+
+ConfigStore::ConfigStore(QString config_dir, bool usable, Builtins builtins)
+    : dir_(std::move(config_dir)), usable_(usable), builtins_(std::move(builtins)) {}
+
+QString ConfigStore::config_file() const { return QDir(dir_).filePath(QString::fromLatin1(kConfigFileName)); }
+
+Settings ConfigStore::load_config(ScreenSize screen, const FileExists& file_exists) {
+    if (!usable_) {
+        return default_settings(builtins_, screen);
+    }
+    const QString path = config_file();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        return create_default_config(screen, file_exists);
+    }
+    if (const auto bytes = read_whole(path)) {
+        if (auto settings = parse_config(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())),
+                                         builtins_, screen, file_exists)) {
+            return *std::move(settings);
+        }
+    }
+    // Keep the unreadable file for whoever wants to look at it, then start
+    // over from a fresh one.
+    const QString backup = path + QStringLiteral(".bak");
+    if (info.isFile()) {
+        QFile::remove(backup);
+        if (QFile::rename(path, backup)) {
+            diagnostic(QStringLiteral("Zelkora: unreadable configuration file kept as %1").arg(backup));
+        }
+    }
+    return create_default_config(screen, file_exists);
+}
+
+Settings ConfigStore::create_default_config(ScreenSize screen, const FileExists& file_exists) {
+    if (!usable_) {
+        return default_settings(builtins_, screen);
+    }
+    const std::string text = fresh_config_text(builtins_);
+    QString error;
+    if (!write_file_atomically(config_file(), QByteArray::fromStdString(text), &error)) {
+        diagnostic(QStringLiteral("Zelkora: cannot write %1 (%2); running with default settings")
+                       .arg(config_file(), error));
+        return default_settings(builtins_, screen);
+    }
+    // Read back what we just wrote from memory: reading the file again could
+    // fail the same way and send us round in circles.
+    return parse_config(text, builtins_, screen, file_exists).value_or(default_settings(builtins_, screen));
+}
+
+bool ConfigStore::save_config(const SavedState& state, QString* error) {
+    if (!usable_) {
+        if (error != nullptr) {
+            *error = QStringLiteral("the settings folder %1 may not be used").arg(dir_);
+        }
+        return false;
+    }
+    return write_file_atomically(config_file(), QByteArray::fromStdString(saved_config_text(state)), error);
+}
+
+Settings ConfigStore::restore_defaults(ScreenSize screen, const FileExists& file_exists) {
+    if (!usable_) {
+        return default_settings(builtins_, screen);
+    }
+    QFile::remove(config_file());
+    return create_default_config(screen, file_exists);
+}
+
+bool write_file_atomically(const QString& path, const QByteArray& data, QString* error) {
+    QSaveFile file(path);
+    // Unbuffered: a buffered write that fails part-way (disk full, size
+    // limit) can go unnoticed by commit(), which would then put half a file
+    // in place. Unbuffered, write() reports the short count and we give up.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (error != nullptr) {
+            *error = file.errorString();
+        }
+        return false;
+    }
+    const qint64 written = file.write(data);
+    if (written != data.size()) {
+        if (error != nullptr) {
+            *error = QStringLiteral("wrote %1 of %2 bytes to %3").arg(qMax<qint64>(written, 0)).arg(data.size()).arg(path);
+        }
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error != nullptr) {
+            *error = file.errorString();
+        }
+        return false;
+    }
+    return true;
+}
+
+QString config_dir_path() {
+    return QDir::toNativeSeparators(QDir(QDir::tempPath()).filePath(QStringLiteral("Zelkora")));
+}
+
+QString choose_resource_dir(const QString& app_dir, const QString& cwd) {
+    if (!app_dir.isEmpty()) {
+        const QDir app(app_dir);
+        const QFileInfo beside(app.filePath(QStringLiteral("resources")));
+        if (beside.isDir()) {
+            return beside.absoluteFilePath();
+        }
+        // canonical, so "bin/.." means what the file system means by it
+        const QFileInfo installed(app.filePath(QStringLiteral("../share/zelkora")));
+        if (installed.isDir()) {
+            return installed.canonicalFilePath();
+        }
+    }
+    return QDir(cwd).absolutePath();
+}
+
+QString resource_path(const QString& name) {
+    return QDir::toNativeSeparators(QDir(resource_dir()).filePath(name));
+}
+
+}  // namespace zelkora::config

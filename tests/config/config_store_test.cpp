@@ -1,0 +1,237 @@
+#include "config/config_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+#ifndef Q_OS_WIN
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+namespace zelkora::config {
+namespace {
+
+const Builtins kBuiltins{"/res/warning_time.wav", "/res/time_up.wav"};
+constexpr ScreenSize kScreen{1920, 1080};
+
+bool no_files(const std::string&) { return false; }
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void put(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+SavedState some_state() {
+    SavedState s;
+    s.width = 500;
+    s.height = 200;
+    s.x = 10;
+    s.y = 20;
+    s.opacity = 0.65;
+    s.bg_color = "#000000";
+    s.fg_color = "yellow";
+    s.alert_fg_color = "red";
+    s.default_time = 600;
+    s.alert_time = 30;
+    s.time_remaining = 42;
+    s.alert_sound = "/res/warning_time.wav";
+    s.time_up_sound = "/res/time_up.wav";
+    s.url_to_open = "https://example.org/";
+    s.default_mode = "resume_last";
+    s.deadline_timers = nlohmann::ordered_json::parse(R"([{"title": "a"}])");
+    return s;
+}
+
+class ConfigStoreTest : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    ConfigStore store{tmp.path(), true, kBuiltins};
+    QString file() const { return tmp.filePath(QStringLiteral("Zelkora_config.json")); }
+    QString backup() const { return file() + QStringLiteral(".bak"); }
+};
+
+TEST_F(ConfigStoreTest, FirstStartWritesTheOneLineFreshFile) {
+    const Settings s = store.load_config(kScreen, no_files);
+    EXPECT_EQ(store.config_file(), file());
+    EXPECT_EQ(contents(file()).toStdString(), fresh_config_text(kBuiltins));
+    EXPECT_EQ(s.window_x, 770);
+    EXPECT_EQ(s.url_to_open, kFreshUrl);
+    EXPECT_EQ(s.alert_sound, kBuiltins.warning_time_sound);
+    EXPECT_EQ(s.time_up_sound, kBuiltins.time_up_sound);
+    EXPECT_EQ(entries(tmp.path()), QStringList{QStringLiteral("Zelkora_config.json")});
+}
+
+TEST_F(ConfigStoreTest, UnreadableFileIsKeptAsBackupAndReplaced) {
+    for (const QByteArray& bad : {QByteArray(), QByteArray("{"), QByteArray("\x00\xff\xfe", 3)}) {
+        put(file(), bad);
+        const Settings s = store.load_config(kScreen, no_files);
+        EXPECT_EQ(contents(backup()), bad);
+        EXPECT_EQ(contents(file()).toStdString(), fresh_config_text(kBuiltins));
+        EXPECT_EQ(s.url_to_open, kFreshUrl);
+        EXPECT_EQ(s.default_time, 1200);
+    }
+}
+
+TEST_F(ConfigStoreTest, OddButParsableFileIsLeftAlone) {
+    put(file(), R"({"Timer": {"default_time": "word"}, "Window": [1]})");
+    const Settings s = store.load_config(kScreen, no_files);
+    EXPECT_EQ(s.default_time, 1200);
+    EXPECT_EQ(contents(file()), QByteArray(R"({"Timer": {"default_time": "word"}, "Window": [1]})"));
+    EXPECT_FALSE(QFileInfo::exists(backup()));
+}
+
+TEST_F(ConfigStoreTest, SavedFileLoadsBack) {
+    QString error;
+    ASSERT_TRUE(store.save_config(some_state(), &error)) << error.toStdString();
+    EXPECT_EQ(contents(file()).toStdString(), saved_config_text(some_state()));
+    const Settings s = store.load_config(kScreen, no_files);
+    EXPECT_EQ(s.window_width, 500);
+    EXPECT_EQ(s.window_x, 10);
+    EXPECT_EQ(s.opacity, 0.65);
+    EXPECT_EQ(s.default_alert_time, 30);
+    EXPECT_EQ(s.last_time_remaining, 42);
+    EXPECT_EQ(s.default_mode, "resume_last");
+    EXPECT_EQ(s.deadline_timers, some_state().deadline_timers);
+}
+
+TEST_F(ConfigStoreTest, RestoreDefaultsWritesTheFreshFile) {
+    ASSERT_TRUE(store.save_config(some_state()));
+    const Settings s = store.restore_defaults(kScreen, no_files);
+    EXPECT_EQ(contents(file()).toStdString(), fresh_config_text(kBuiltins));
+    EXPECT_EQ(s.default_time, 1200);
+    EXPECT_EQ(s.default_mode, "countdown");
+    EXPECT_EQ(s.deadline_timers, nlohmann::ordered_json::array());
+    EXPECT_EQ(s.default_width, 380);
+}
+
+TEST_F(ConfigStoreTest, FreshFileThatCannotBeWrittenGivesDefaultsAndOneLine) {
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("Zelkora_config.json")));  // a folder in the way
+    ::testing::internal::CaptureStdout();
+    const Settings s = store.load_config(kScreen, no_files);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_EQ(s.url_to_open, kFallbackUrl);
+    EXPECT_EQ(s.window_x, 770);
+    EXPECT_EQ(s.time_up_sound, kBuiltins.time_up_sound);
+}
+
+TEST_F(ConfigStoreTest, FailedSaveReportsAndKeepsThePreviousFile) {
+    ASSERT_TRUE(store.save_config(some_state()));
+    const QByteArray before = contents(file());
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "needs a file size limit";
+#else
+    // A file size limit stops writes even for root, who ignores permissions.
+    rlimit old_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old_limit;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    SavedState bigger = some_state();
+    bigger.default_mode = std::string(1000, 'm');
+    const bool saved = store.save_config(bigger, &error);
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(contents(file()), before);
+    EXPECT_EQ(entries(tmp.path()), QStringList{QStringLiteral("Zelkora_config.json")});  // no temporary left
+#endif
+}
+
+TEST_F(ConfigStoreTest, SaveOverAFolderFails) {
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("Zelkora_config.json")));
+    QString error;
+    EXPECT_FALSE(store.save_config(some_state(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(file()).isDir());
+}
+
+TEST(ConfigStoreUnusable, ReadsAndWritesNothing) {
+    QTemporaryDir tmp;
+    put(tmp.filePath(QStringLiteral("Zelkora_config.json")), R"({"Timer": {"default_time": 5}})");
+    ConfigStore store(tmp.path(), false, kBuiltins);
+    const auto expect_defaults = [](const Settings& s) {
+        EXPECT_EQ(s.default_time, 1200);
+        EXPECT_EQ(s.window_x, 770);
+        EXPECT_EQ(s.url_to_open, kFallbackUrl);
+        EXPECT_EQ(s.alert_sound, kBuiltins.warning_time_sound);
+    };
+    expect_defaults(store.load_config(kScreen, no_files));
+    expect_defaults(store.restore_defaults(kScreen, no_files));
+    QString error;
+    EXPECT_FALSE(store.save_config(some_state(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(contents(tmp.filePath(QStringLiteral("Zelkora_config.json"))),
+              QByteArray(R"({"Timer": {"default_time": 5}})"));
+    EXPECT_EQ(entries(tmp.path()), QStringList{QStringLiteral("Zelkora_config.json")});
+}
+
+TEST(WriteFileAtomically, ReplacesWholeFile) {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("f.txt"));
+    put(path, "a much longer previous content");
+    ASSERT_TRUE(write_file_atomically(path, "new"));
+    EXPECT_EQ(contents(path), QByteArray("new"));
+}
+
+TEST(ConfigDirPath, FollowsTmpdir) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "TMPDIR is a Unix convention";
+#else
+    QTemporaryDir tmp;
+    const QByteArray old = qgetenv("TMPDIR");
+    const bool had = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    const QString dir = config_dir_path();
+    if (had) {
+        qputenv("TMPDIR", old);
+    } else {
+        qunsetenv("TMPDIR");
+    }
+    EXPECT_EQ(dir, QDir(tmp.path()).filePath(QStringLiteral("Zelkora")));
+#endif
+}
+
+TEST(ResourcePath, PrefersResourcesBesideTheProgramThenShareThenCwd) {
+    QTemporaryDir tmp;
+    const QDir root(tmp.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("bin")));
+    const QString bin = root.filePath(QStringLiteral("bin"));
+    const QString cwd = root.filePath(QStringLiteral("work"));
+
+    EXPECT_EQ(choose_resource_dir(bin, cwd), cwd);
+    ASSERT_TRUE(root.mkpath(QStringLiteral("share/zelkora")));
+    EXPECT_EQ(choose_resource_dir(bin, cwd), QFileInfo(root.filePath(QStringLiteral("share/zelkora"))).canonicalFilePath());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("bin/resources")));
+    EXPECT_EQ(choose_resource_dir(bin, cwd), root.filePath(QStringLiteral("bin/resources")));
+    EXPECT_EQ(choose_resource_dir(QString(), cwd), cwd);
+}
+
+TEST(ResourcePath, JoinsTheNameWithoutCheckingIt) {
+    const QFileInfo path(resource_path(QStringLiteral("no_such_file.wav")));
+    EXPECT_TRUE(path.isAbsolute());
+    EXPECT_EQ(path.fileName(), QStringLiteral("no_such_file.wav"));
+}
+
+}  // namespace
+}  // namespace zelkora::config
