@@ -9,6 +9,8 @@
 
 #include "app/transparent_timer_app.h"
 #include "timer/time_format.h"
+#include "ui/entry_editor.h"
+#include "ui/key_dispatcher.h"
 
 namespace zelkora {
 
@@ -28,6 +30,8 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
         deps_.config_dir, deps_.config_dir_usable,
         config::Builtins{warning_time_sound.toStdString(), time_up_sound_builtin.toStdString()});
     load_config();
+    dialogs = deps_.dialogs.with_defaults();
+    load_schedule_timers();
 
     // 8. Window set-up: frameless, above all others, loaded geometry, opacity, background.
     root->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -76,9 +80,28 @@ QDateTime TransparentTimerApp::now() const {
 }
 
 void TransparentTimerApp::bind_events() {
-    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), root);
-    quit->setContext(Qt::ApplicationShortcut);
-    connect(quit, &QShortcut::activated, this, [this] { on_close(); });
+    // Every key of the program, one row each. A key bound for the schedule
+    // window (or the main window, or the editor) runs only that row there; the
+    // application-wide row runs everywhere else.
+    using ui::KeyScope;
+    keys = new ui::KeyDispatcher(root, this);
+    ui::KeyDispatcher& k = *keys;
+    k.bind(Qt::CTRL | Qt::Key_N, KeyScope::Application, [this] { add_or_edit_deadline(); });
+    k.bind(Qt::CTRL | Qt::Key_Q, KeyScope::Application, [this] { on_close(); });
+    k.bind(Qt::Key_Delete, KeyScope::ScheduleWindow, [this] { remove_deadline(); });
+    k.bind(Qt::CTRL | Qt::Key_X, KeyScope::ScheduleWindow, [this] { clear_deadline_list(); });
+    k.bind(Qt::CTRL | Qt::Key_I, KeyScope::ScheduleWindow, [this] { import_from_csv(); });
+    k.bind(Qt::CTRL | Qt::Key_E, KeyScope::ScheduleWindow, [this] { export_to_csv(); });
+    k.bind(Qt::Key_Escape, KeyScope::ScheduleWindow, [this] { hide_deadline_window(); });
+    k.bind(Qt::CTRL | Qt::Key_S, KeyScope::ScheduleWindow, [this] { start_deadline_timer(QStringLiteral("start")); });
+    k.bind(Qt::CTRL | Qt::Key_P, KeyScope::ScheduleWindow, [this] { start_deadline_timer(QStringLiteral("postpone")); });
+    k.bind(Qt::CTRL | Qt::Key_G, KeyScope::ScheduleWindow, [this] { start_deadline_timer(QStringLiteral("scheduled")); });
+    const auto save_editor = [](QWidget* window) {
+        if (auto* editor = qobject_cast<ui::EntryEditor*>(window)) editor->save();
+    };
+    k.bind(Qt::Key_Return, KeyScope::EntryEditor, save_editor);
+    k.bind(Qt::KeypadModifier | Qt::Key_Enter, KeyScope::EntryEditor, save_editor);
+
     root->on_resized = [this] { resize_font(); };
 }
 
@@ -87,6 +110,7 @@ void TransparentTimerApp::on_close() {
         if (deps_.sound) deps_.sound->stop_all();
         QString error;
         if (!save_config(&error)) throw std::runtime_error(error.toStdString());
+        save_schedule_timers();
     } catch (const std::exception& e) {
         std::printf("Error during shutdown: %s\n", e.what());
     }

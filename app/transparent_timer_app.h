@@ -13,8 +13,14 @@
 #include "config/config.h"
 #include "config/config_store.h"
 #include "desktop/sound.h"
+#include "schedule/editor_logic.h"
+#include "schedule/entry.h"
+#include "schedule/schedule_file.h"
 #include "timer/timer_engine.h"
+#include "ui/dialogs.h"
 #include "ui/main_window.h"
+
+class QTableView;
 
 namespace zelkora {
 
@@ -29,7 +35,17 @@ struct AppDeps {
     std::function<void(int)> exit_process;             // ends the process at once
     std::function<void(const QString&)> open_browser;  // hands an address to the browser
     bool start_clock_refresh = true;                   // the 1 s clock refresh
+    ui::Dialogs dialogs;                               // message boxes, file dialogs (empty: real ones)
 };
+
+namespace schedule {
+class ScheduleTableModel;
+}
+namespace ui {
+class EntryEditor;
+class KeyDispatcher;
+class ScheduleWindow;
+}
 
 // The application object: owns every piece of state and keeps every operation
 // under its own name. Each operation is a few lines driving a component: the
@@ -101,8 +117,36 @@ public:
     // ---- sync window, About box, web link (app_sync.cpp)
 
     // ---- schedule: entries, window, editor, CSV (app_schedule.cpp)
+    ui::Dialogs dialogs;  // AppDeps::dialogs with the real ones filled in
+    schedule::DeadlineList deadline_list;         // the working schedule
+    schedule::DeadlineList loaded_deadline_list;  // read at start-up
+    ui::ScheduleWindow* deadline_window = nullptr;
+    QTableView* tree = nullptr;
+    QPushButton* start_button = nullptr;
+    QPushButton* advance_button = nullptr;
+    QPushButton* postpone_button = nullptr;
+    QPushButton* schedule_button = nullptr;
+    bool timer_running = false;
+    schedule::EditorMemory editor_memory;  // _last_duration, _last_end_time
+    schedule::ScheduleTableModel* deadline_model = nullptr;
+    std::unique_ptr<schedule::ScheduleStore> schedule_store;  // none when CONFIG_DIR is unusable
+    void load_schedule_timers();
+    void save_schedule_timers();
+    void show_deadline_window(bool show_window = true);
+    void hide_deadline_window();
+    void on_treeview_double_click();
+    void remove_deadline();
+    void clear_deadline_list();
+    void update_treeview();
+    ui::EntryEditor* add_or_edit_deadline(std::optional<int> index = std::nullopt);
+    void save_deadline(ui::EntryEditor* add_window, std::optional<int> index);
+    void import_from_csv();
+    void export_to_csv();
+    // Schedule runs ("start", "advance", "postpone", "scheduled"): app_schedule_runs.cpp.
+    void start_deadline_timer(const QString& mode = QStringLiteral("start"));
 
     // ---- keys and menu (app_menu.cpp)
+    ui::KeyDispatcher* keys = nullptr;  // every shortcut, by scope (bind_events)
     void update_menu_item() override;
 
     // ---- shutdown (app.cpp)

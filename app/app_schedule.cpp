@@ -1,0 +1,214 @@
+// The day schedule: the schedule file, the schedule window and its table,
+// the entry editor and CSV exchange.
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/transparent_timer_app.h"
+#include "schedule/csv.h"
+#include "schedule/reflow.h"
+#include "schedule/schedule_file.h"
+#include "schedule/schedule_table_model.h"
+#include "schedule/time_text.h"
+#include "ui/entry_editor.h"
+#include "ui/key_dispatcher.h"
+#include "ui/schedule_window.h"
+
+namespace zelkora {
+
+namespace {
+
+const QStringList kCsvFilters{QString::fromUtf8("CSV 文件 (*.csv)"), QStringLiteral("All Files (*.*)")};
+const QString kCsvSuffix = QStringLiteral("csv");
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace
+
+// ---- schedule file
+
+void TransparentTimerApp::load_schedule_timers() {
+    loaded_deadline_list.clear();
+    if (!deps_.config_dir_usable) return;
+    schedule_store = std::make_unique<schedule::ScheduleStore>(
+        QDir(deps_.config_dir).filePath(QString::fromLatin1(schedule::kScheduleFileName)));
+    loaded_deadline_list = schedule_store->load();
+}
+
+void TransparentTimerApp::save_schedule_timers() {
+    if (!schedule_store) return;
+    // Until the schedule window was built the working schedule never took up
+    // the loaded one: write the loaded one back as it was.
+    const schedule::DeadlineList& list = deadline_window ? deadline_list : loaded_deadline_list;
+    QString error;
+    if (!schedule_store->save(list, &error))
+        dialogs.error(root, text("保存错误"), text("无法保存计划时间文件。"));
+}
+
+// ---- schedule window
+
+void TransparentTimerApp::show_deadline_window(bool show_window) {
+    if (deadline_window) {
+        if (show_window) {
+            deadline_window->show();
+            deadline_window->raise();
+            deadline_window->activateWindow();
+        }
+        return;
+    }
+
+    deadline_model = new schedule::ScheduleTableModel(deadline_list, this);
+    deadline_window = new ui::ScheduleWindow(deadline_model, root);
+    deadline_window->on_close_request = [this] { hide_deadline_window(); };
+    ui::KeyDispatcher::set_window_scope(deadline_window, ui::KeyScope::ScheduleWindow);
+    timer_running = false;
+    tree = deadline_window->tree;
+
+    // The only moment the working schedule takes up the loaded one.
+    if (!loaded_deadline_list.empty()) {
+        deadline_list = loaded_deadline_list;
+        update_treeview();
+    }
+
+    deadline_window->on_double_click = [this] { on_treeview_double_click(); };
+
+    start_button = deadline_window->start_button;
+    advance_button = deadline_window->advance_button;
+    postpone_button = deadline_window->postpone_button;
+    schedule_button = deadline_window->schedule_button;
+    ui::ScheduleWindow* w = deadline_window;
+    connect(w->add_button, &QPushButton::clicked, this, [this] { add_or_edit_deadline(); });
+    connect(w->delete_button, &QPushButton::clicked, this, [this] { remove_deadline(); });
+    connect(w->clear_button, &QPushButton::clicked, this, [this] { clear_deadline_list(); });
+    connect(w->import_button, &QPushButton::clicked, this, [this] { import_from_csv(); });
+    connect(w->export_button, &QPushButton::clicked, this, [this] { export_to_csv(); });
+    connect(w->close_button, &QPushButton::clicked, this, [this] { hide_deadline_window(); });
+    connect(start_button, &QPushButton::clicked, this, [this] { start_deadline_timer(QStringLiteral("start")); });
+    connect(advance_button, &QPushButton::clicked, this, [this] { start_deadline_timer(QStringLiteral("advance")); });
+    connect(postpone_button, &QPushButton::clicked, this, [this] { start_deadline_timer(QStringLiteral("postpone")); });
+    connect(schedule_button, &QPushButton::clicked, this, [this] { start_deadline_timer(QStringLiteral("scheduled")); });
+    // Its eight keys are rows of the key table (bind_events).
+
+    if (show_window) {
+        deadline_window->show();
+        deadline_window->raise();
+        deadline_window->activateWindow();
+    }
+}
+
+void TransparentTimerApp::hide_deadline_window() {
+    if (deadline_window) deadline_window->hide();
+}
+
+void TransparentTimerApp::on_treeview_double_click() {
+    if (!deadline_window) return;
+    const QList<int> rows = deadline_window->selected_rows();
+    if (rows.isEmpty()) return;
+    add_or_edit_deadline(static_cast<int>(schedule::ScheduleTableModel::entry_index(rows.first())));
+}
+
+void TransparentTimerApp::remove_deadline() {
+    if (!deadline_window) return;
+    const QList<int> rows = deadline_window->selected_rows();
+    if (rows.size() != 1) return;
+    const std::size_t index = schedule::ScheduleTableModel::entry_index(rows.first());
+    if (index >= deadline_list.size()) return;
+    deadline_list.erase(deadline_list.begin() + static_cast<std::ptrdiff_t>(index));
+    update_treeview();
+}
+
+void TransparentTimerApp::clear_deadline_list() {
+    deadline_list.clear();
+    update_treeview();
+    dialogs.information(deadline_window, text("清空成功"), text("列表中的所有内容已被清空。"));
+}
+
+void TransparentTimerApp::update_treeview() {
+    // The model prints "Error updating TreeView: ..." itself and keeps the
+    // rows before the failing entry.
+    if (deadline_model) deadline_model->refresh(schedule::seconds_of_day(now().time()));
+    std::fflush(stdout);
+}
+
+// ---- entry editor
+
+ui::EntryEditor* TransparentTimerApp::add_or_edit_deadline(std::optional<int> index) {
+    show_deadline_window(false);
+    if (index && (*index < 0 || static_cast<std::size_t>(*index) >= deadline_list.size()))
+        return nullptr;
+    schedule::EditorFields initial =
+        index ? schedule::initial_fields_for_edit(deadline_list[static_cast<std::size_t>(*index)])
+              : schedule::initial_fields_for_add(deadline_list, schedule::seconds_of_day(now().time()));
+    auto* editor = new ui::EntryEditor(index.has_value(), std::move(initial), *deps_.scheduler,
+                                       editor_memory, root);
+    ui::KeyDispatcher::set_window_scope(editor, ui::KeyScope::EntryEditor);
+    editor->on_save = [this, editor, index] { save_deadline(editor, index); };
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+    return editor;
+}
+
+void TransparentTimerApp::save_deadline(ui::EntryEditor* add_window, std::optional<int> index) {
+    // A field that is not a whole number: nothing is saved, the dialog stays.
+    const std::optional<schedule::EditorValues> values = add_window->values();
+    if (!values) return;
+    try {
+        std::optional<std::size_t> at;
+        if (index) at = static_cast<std::size_t>(*index);
+        schedule::save_deadline(deadline_list, *values, at, schedule::seconds_of_day(now().time()));
+    } catch (const std::exception& e) {
+        // The editor stays open; what the re-flow changed before failing stays.
+        std::fprintf(stderr, "%s\n", e.what());
+        return;
+    }
+    update_treeview();
+    add_window->close();
+}
+
+// ---- CSV
+
+void TransparentTimerApp::export_to_csv() {
+    if (deadline_list.empty()) {
+        dialogs.information(deadline_window, text("信息"), text("没有可导出的数据。"));
+        return;
+    }
+    const QString save_path = dialogs.save_file(
+        deadline_window, schedule::default_export_file_name(now()), kCsvFilters, kCsvSuffix);
+    if (save_path.isEmpty()) return;
+
+    // Written whole or not at all: a failed export leaves no half file behind.
+    QSaveFile file(save_path);
+    QString error;
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+    } else if (!schedule::export_csv(deadline_list, file, &error)) {
+        file.cancelWriting();
+        if (error.isEmpty()) error = file.errorString();
+    } else if (!file.commit()) {
+        error = file.errorString();
+    }
+    if (!error.isEmpty()) {
+        dialogs.error(deadline_window, text("错误"),
+                      text("无法导出到 %1: %2").arg(QDir::toNativeSeparators(save_path), error));
+        return;
+    }
+    dialogs.information(deadline_window, text("导出成功"), text("数据已成功导出到 %1").arg(save_path));
+}
+
+void TransparentTimerApp::import_from_csv() {
+    const QString path = dialogs.open_file(deadline_window, kCsvFilters, kCsvSuffix);
+    if (!path.isEmpty()) {
+        // Records appended before a failure stay and are shown below.
+        const schedule::CsvImportResult result = schedule::import_csv_file(path, deadline_list);
+        if (!result.ok())
+            dialogs.error(deadline_window, text("导入失败"),
+                          text("导入数据时出现错误: %1").arg(QString::fromStdString(result.error)));
+    }
+    update_treeview();
+}
+
+}  // namespace zelkora

@@ -1,0 +1,56 @@
+#include "ui/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace zelkora::ui {
+
+namespace {
+
+QString run_file_dialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& initial_name,
+                        const QStringList& filters, const QString& default_suffix) {
+    // No title of our own: the toolkit's default one.
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                       : QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
+    dialog.setDefaultSuffix(default_suffix);
+    if (!initial_name.isEmpty()) dialog.selectFile(initial_name);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+}  // namespace
+
+Dialogs real_dialogs() {
+    Dialogs d;
+    d.save_file = [](QWidget* parent, const QString& initial_name, const QStringList& filters,
+                     const QString& default_suffix) {
+        return run_file_dialog(parent, QFileDialog::AcceptSave, initial_name, filters, default_suffix);
+    };
+    d.open_file = [](QWidget* parent, const QStringList& filters, const QString& default_suffix) {
+        return run_file_dialog(parent, QFileDialog::AcceptOpen, QString(), filters, default_suffix);
+    };
+    d.information = [](QWidget* parent, const QString& title, const QString& text) {
+        QMessageBox::information(parent, title, text);
+    };
+    d.error = [](QWidget* parent, const QString& title, const QString& text) {
+        QMessageBox::critical(parent, title, text);
+    };
+    return d;
+}
+
+Dialogs Dialogs::with_defaults() const {
+    const Dialogs real = real_dialogs();
+    Dialogs d = *this;
+    if (!d.save_file) d.save_file = real.save_file;
+    if (!d.open_file) d.open_file = real.open_file;
+    if (!d.information) d.information = real.information;
+    if (!d.error) d.error = real.error;
+    return d;
+}
+
+}  // namespace zelkora::ui

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace zelkora::ui {
+
+// The modal boxes and file dialogs the program opens, as replaceable calls:
+// widget tests answer them without a nested event loop. An empty member falls
+// back to the real Qt dialog (see with_defaults()).
+struct Dialogs {
+    // Save-file dialog: returns the chosen path, or an empty string on cancel.
+    // `filters` are Qt name filters ("CSV 文件 (*.csv)"), the first one selected.
+    std::function<QString(QWidget* parent, const QString& initial_name, const QStringList& filters,
+                          const QString& default_suffix)>
+        save_file;
+    // Open-file dialog: the chosen path, or an empty string on cancel.
+    std::function<QString(QWidget* parent, const QStringList& filters, const QString& default_suffix)>
+        open_file;
+    // Information and error boxes with a title and a text.
+    std::function<void(QWidget* parent, const QString& title, const QString& text)> information;
+    std::function<void(QWidget* parent, const QString& title, const QString& text)> error;
+
+    // A copy with every empty member replaced by the real dialog.
+    Dialogs with_defaults() const;
+};
+
+// The real dialogs (QFileDialog, QMessageBox).
+Dialogs real_dialogs();
+
+}  // namespace zelkora::ui

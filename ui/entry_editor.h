@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "schedule/editor_logic.h"
+#include "ui/spin_field.h"
+
+namespace zelkora::ui {
+
+// The dialog that adds or edits one schedule entry: start, duration, end and
+// title. It owns its field values and its pending recomputation (both end with
+// the dialog), so several editors may be open side by side without touching
+// each other's fields. Saving is the application's: the button and Return
+// call `on_save`.
+class EntryEditor : public QWidget {
+    Q_OBJECT
+public:
+    // `memory` is the change-detection memory shared with other editors;
+    // `scheduler` runs the delayed recomputation.
+    EntryEditor(bool editing, schedule::EditorFields initial, TickScheduler& scheduler,
+                schedule::EditorMemory& memory, QWidget* parent);
+    ~EntryEditor() override;
+
+    bool editing() const { return editing_; }
+    const schedule::EditorFields& fields() const { return logic_->fields(); }
+    // The clamped values, or nothing when a time field is not a whole number.
+    std::optional<schedule::EditorValues> values() const { return logic_->values(); }
+    bool recompute_pending() const { return logic_->recompute_pending(); }
+
+    SpinField* field(schedule::EditorField f) const { return spins_[static_cast<int>(f)]; }
+    QLineEdit* title_entry() const { return title_entry_; }
+    QPushButton* save_button() const { return save_button_; }
+
+    // Runs the save (the button and Return).
+    std::function<void()> on_save;
+    void save();
+
+    static constexpr int kWidth = 550;
+    static constexpr int kHeight = 130;
+
+private:
+    void show_fields(const schedule::EditorFields& fields);
+
+    bool editing_;
+    std::unique_ptr<schedule::EntryEditorLogic> logic_;
+    std::array<SpinField*, schedule::kEditorFieldCount> spins_{};
+    QLineEdit* title_entry_ = nullptr;
+    QPushButton* save_button_ = nullptr;
+};
+
+}  // namespace zelkora::ui
