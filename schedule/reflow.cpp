@@ -26,10 +26,20 @@ void sort_by_start(DeadlineList& list) {
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-    DeadlineList out;
-    out.reserve(list.size());
-    for (std::size_t i : order) out.push_back(std::move(list[i]));
-    list = std::move(out);
+    // Applied in place, cycle by cycle: no second list of entries.
+    std::vector<bool> placed(list.size(), false);
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        if (placed[k] || order[k] == k) continue;
+        DeadlineEntry held = std::move(list[k]);
+        std::size_t at = k;
+        while (order[at] != k) {
+            list[at] = std::move(list[order[at]]);
+            placed[at] = true;
+            at = order[at];
+        }
+        list[at] = std::move(held);
+        placed[at] = true;
+    }
 }
 
 }  // namespace
@@ -40,7 +50,8 @@ void adjust_subsequent_entries(DeadlineList& list, std::size_t start_index) {
         // may be a gap entry just inserted), so the new list is built as we go
         // instead of inserting into the old one.
         DeadlineList out;
-        out.reserve(list.size() + list.size() / 2);
+        // Every entry behind start_index brings at most one gap entry along.
+        out.reserve(list.size() * 2 - start_index - 1);
         std::size_t i = 0;
         for (; i <= start_index; ++i) out.push_back(std::move(list[i]));
         try {

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include <array>
+#include <vector>
 #include <utility>
 
 #include "schedule/text_util.h"
@@ -17,46 +18,202 @@ namespace {
 constexpr std::array<const char*, 5> kTextKeys{"start_time", "end_time", "duration", "title",
                                                "status"};
 
-// A known key's value as text. Scalars convert (and make the load lossy);
-// arrays and objects are unusable.
-std::optional<std::string> value_text(const ordered_json& v, bool& converted) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_array() || v.is_object()) return std::nullopt;
-    converted = true;
-    if (v.is_null()) return std::string();
-    return v.dump();
-}
+// Builds entries straight from the parser's events: no document tree for the
+// common case of string-valued known keys. Only extras (and values of known
+// keys that are not strings) are built as JSON values.
+class EntrySax {
+public:
+    using json = ordered_json;
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
 
-std::optional<DeadlineEntry> entry_from_json(const ordered_json& item, bool& converted) {
-    if (!item.is_object()) return std::nullopt;
-    for (const char* key : {"start_time", "end_time", "duration"})
-        if (!item.contains(key)) return std::nullopt;
-    DeadlineEntry e;
-    std::string* fields[5] = {&e.start_time, &e.end_time, &e.duration, &e.title, &e.status};
-    for (auto it = item.begin(); it != item.end(); ++it) {
-        const std::string& key = it.key();
-        bool known = false;
-        for (std::size_t k = 0; k < kTextKeys.size(); ++k) {
-            if (key == kTextKeys[k]) {
-                auto text = value_text(it.value(), converted);
-                if (!text) return std::nullopt;
-                *fields[k] = std::move(*text);
-                known = true;
-                break;
+    explicit EntrySax(ParsedSchedule& out) : out_(out) {}
+
+    bool null() { return scalar(json(nullptr)); }
+    bool boolean(bool v) { return scalar(json(v)); }
+    bool number_integer(number_integer_t v) { return scalar(json(v)); }
+    bool number_unsigned(number_unsigned_t v) { return scalar(json(v)); }
+    bool number_float(number_float_t v, const string_t&) { return scalar(json(v)); }
+    bool binary(binary_t&) { return scalar(json()); }
+
+    bool string(string_t& v) {
+        if (depth_ == 2 && known_ >= 0) {  // the usual case: a text field
+            take_known(std::move(v));
+            return true;
+        }
+        return scalar(json(std::move(v)));
+    }
+
+    bool start_object(std::size_t) { return open(json::object()); }
+    bool start_array(std::size_t) { return open(json::array()); }
+
+    bool key(string_t& k) {
+        if (depth_ == 2) {
+            known_ = -1;
+            for (int i = 0; i < 6; ++i)
+                if (k == (i < 5 ? kTextKeys[static_cast<std::size_t>(i)] : "color")) known_ = i;
+            if (known_ < 5 && known_ >= 0) seen_ |= 1u << known_;
+            key_ = std::move(k);
+        } else if (!stack_.empty()) {
+            slot_ = &(*stack_.back())[k];
+        }
+        return true;
+    }
+
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;
+    }
+
+    bool top_is_array() const { return top_array_; }
+
+private:
+    // A value that starts a container.
+    bool open(json value) {
+        ++depth_;
+        if (depth_ == 1) {
+            top_array_ = value.is_array();
+            return top_array_;  // anything but an array: stop here
+        }
+        if (depth_ == 2) {
+            if (value.is_object()) {
+                current_ = DeadlineEntry{};
+                seen_ = 0;
+                usable_ = true;
+                in_entry_ = true;
+            } else {
+                in_entry_ = false;  // an array item that is no object: skipped
+                out_.faithful = false;
+            }
+            return true;
+        }
+        if (!in_entry_) return true;
+        if (depth_ == 3 && known_ >= 0) usable_ = false;  // a known key holding a container
+        json* target = place(std::move(value), depth_ - 1);
+        if (target) stack_.push_back(target);
+        return true;
+    }
+
+    bool close() {
+        if (depth_ >= 3 && in_entry_ && !stack_.empty() && depth_ - 3 < static_cast<int>(stack_.size()))
+            stack_.pop_back();
+        if (depth_ == 2 && in_entry_) finish_entry();
+        --depth_;
+        return true;
+    }
+
+    bool scalar(json value) {
+        if (depth_ == 0) return false;  // a bare scalar document
+        if (depth_ == 1) {              // an array item that is no object
+            out_.faithful = false;
+            return true;
+        }
+        if (!in_entry_) return true;
+        if (depth_ == 2 && known_ >= 0) {
+            // Numbers, true/false and null in a text field become text.
+            converted_ = true;
+            take_known(value.is_null() ? std::string() : value.dump());
+            return true;
+        }
+        place(std::move(value), depth_);
+        return true;
+    }
+
+    // Puts a value into the extras; `parent_depth` is 2 for a member of the
+    // entry itself. Returns where it went (null when it is not kept).
+    json* place(json value, int parent_depth) {
+        if (parent_depth == 2) {
+            if (known_ >= 0) return nullptr;
+            if (current_.extras.is_null()) current_.extras = json::object();
+            json& slot = current_.extras[key_];
+            slot = std::move(value);
+            return &slot;
+        }
+        if (stack_.empty()) return nullptr;
+        json* parent = stack_.back();
+        if (parent->is_array()) {
+            parent->push_back(std::move(value));
+            return &parent->back();
+        }
+        *slot_ = std::move(value);
+        return slot_;
+    }
+
+    void take_known(std::string text) {
+        std::string* fields[6] = {&current_.start_time, &current_.end_time, &current_.duration,
+                                  &current_.title, &current_.status, nullptr};
+        if (known_ == 5) current_.color = std::move(text);
+        else *fields[known_] = std::move(text);
+    }
+
+    void finish_entry() {
+        constexpr unsigned kRequired = 0b111;  // start_time, end_time, duration
+        if (usable_ && (seen_ & kRequired) == kRequired) {
+            out_.entries.push_back(std::move(current_));
+        } else {
+            out_.faithful = false;
+        }
+        in_entry_ = false;
+    }
+
+    ParsedSchedule& out_;
+    int depth_ = 0;
+    bool top_array_ = false;
+    bool in_entry_ = false;
+    bool usable_ = true;
+    unsigned seen_ = 0;
+    int known_ = -1;  // 0-4 text keys, 5 color, -1 an extra key
+    std::string key_;
+    DeadlineEntry current_;
+    std::vector<json*> stack_;  // open containers inside an extra value
+    json* slot_ = nullptr;      // member being filled in the innermost object
+public:
+    bool converted_ = false;
+};
+
+// JSON string escaping as the written layout has it: '"', '\\' and control
+// characters escaped, everything else (UTF-8 included) as itself.
+void put_json_string(std::string& out, const std::string& text) {
+    out.push_back('"');
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                static const char hex[] = "0123456789abcdef";
+                out += "\\u00";
+                out.push_back(hex[c >> 4]);
+                out.push_back(hex[c & 0xF]);
+            } else {
+                out.push_back(ch);
             }
         }
-        if (known) continue;
-        if (key == "color") {
-            auto text = value_text(it.value(), converted);
-            if (!text) return std::nullopt;
-            e.color = std::move(*text);
-            continue;
-        }
-        if (e.extras.is_null()) e.extras = ordered_json::object();
-        e.extras[key] = it.value();
     }
-    // A missing title or status becomes empty text: written back, nothing is lost.
-    return e;
+    out.push_back('"');
+}
+
+void put_member(std::string& out, const char* key, const std::string& value, bool first) {
+    if (!first) out += ",\n";
+    out += "        \"";
+    out += key;
+    out += "\": ";
+    if (detail::is_valid_utf8(value)) {
+        put_json_string(out, value);
+    } else {  // cannot come from our own readers; never write broken UTF-8
+        out += ordered_json(value).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    }
 }
 
 }  // namespace
@@ -67,40 +224,53 @@ ParsedSchedule parse_schedule(std::string_view bytes) {
         out.faithful = false;
         return out;
     }
-    ordered_json doc = ordered_json::parse(bytes.begin(), bytes.end(), nullptr,
-                                           /*allow_exceptions=*/false);
-    if (!doc.is_array()) {  // also a parse error (discarded value)
+    EntrySax sax(out);
+    const bool complete = ordered_json::sax_parse(bytes.begin(), bytes.end(), &sax,
+                                                  nlohmann::detail::input_format_t::json,
+                                                  /*strict=*/true, /*ignore_comments=*/false);
+    if (!complete || !sax.top_is_array()) {
+        out.entries.clear();
         out.faithful = false;
         return out;
     }
-    out.entries.reserve(doc.size());
-    bool converted = false;
-    for (const auto& item : doc) {
-        if (auto e = entry_from_json(item, converted)) out.entries.push_back(std::move(*e));
-        else out.faithful = false;
-    }
-    if (converted) out.faithful = false;
+    if (sax.converted_) out.faithful = false;
     return out;
 }
 
 std::string serialize_schedule(const DeadlineList& entries) {
-    ordered_json doc = ordered_json::array();
-    doc.get_ref<ordered_json::array_t&>().reserve(entries.size());
+    if (entries.empty()) return "[]";
+    std::string out;
+    out.reserve(entries.size() * 200);
+    out += "[\n";
+    bool first_entry = true;
     for (const DeadlineEntry& e : entries) {
-        ordered_json obj = ordered_json::object();
-        obj["start_time"] = e.start_time;
-        obj["end_time"] = e.end_time;
-        obj["duration"] = e.duration;
-        obj["title"] = e.title;
-        obj["status"] = e.status;
-        if (e.color) obj["color"] = *e.color;
-        if (e.extras.is_object())
-            for (auto it = e.extras.begin(); it != e.extras.end(); ++it)
-                obj[it.key()] = it.value();
-        doc.push_back(std::move(obj));
+        if (!first_entry) out += ",\n";
+        first_entry = false;
+        out += "    {\n";
+        put_member(out, "start_time", e.start_time, true);
+        put_member(out, "end_time", e.end_time, false);
+        put_member(out, "duration", e.duration, false);
+        put_member(out, "title", e.title, false);
+        put_member(out, "status", e.status, false);
+        if (e.color) put_member(out, "color", *e.color, false);
+        if (e.extras.is_object()) {
+            for (auto it = e.extras.begin(); it != e.extras.end(); ++it) {
+                out += ",\n        ";
+                out += ordered_json(it.key()).dump();
+                out += ": ";
+                // Nested lines sit two levels deeper than a value dumped alone.
+                const std::string value =
+                    it.value().dump(4, ' ', false, ordered_json::error_handler_t::replace);
+                for (char c : value) {
+                    out.push_back(c);
+                    if (c == '\n') out += "        ";
+                }
+            }
+        }
+        out += "\n    }";
     }
-    // Bad UTF-8 cannot reach here from our own readers; replace rather than throw.
-    return doc.dump(4, ' ', /*ensure_ascii=*/false, ordered_json::error_handler_t::replace);
+    out += "\n]";
+    return out;
 }
 
 ScheduleStore::ScheduleStore(QString path) : path_(std::move(path)) {}

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "schedule/reflow.h"
+#include "schedule_test_util.h"
+
+namespace zelkora::schedule {
+namespace {
+
+using test::at;
+using test::describe;
+using test::entry;
+
+EditorValues values(const std::string& start, const std::string& end, int minutes, int seconds = 0,
+                    const std::string& title = "N") {
+    const auto s = read_time_of_day(start), e = read_time_of_day(end);
+    return EditorValues{int(s / 3600), int(s / 60 % 60), int(s % 60), int(e / 3600), int(e / 60 % 60),
+                        int(e % 60), minutes, seconds, title};
+}
+
+TEST(Reflow, PushesOverlapsAndFillsHolesThenSorts) {
+    struct Case {
+        const char* name;
+        DeadlineList list;
+        std::size_t from;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"hole gets a padded gap entry",
+         {entry("A", "09:00:00", "10:00:00"), entry("B", "11:00:00", "12:00:00")}, 0,
+         "A 09:00:00-10:00:00 60'00\" | 等待间隙 10:00:00-11:00:00 60'00\" | B 11:00:00-12:00:00 60'00\""},
+        {"five-second hole",
+         {entry("A", "09:00:00", "10:00:00"), entry("B", "10:00:05", "11:00:00")}, 0,
+         "A 09:00:00-10:00:00 60'00\" | 等待间隙 10:00:00-10:00:05 00'05\" | B 10:00:05-11:00:00 59'55\""},
+        {"overlap pushed by its own duration, not its span",
+         {entry("A", "09:00:00", "10:00:00"), entry("B", "09:50:00", "09:50:30", "01'30\"")}, 0,
+         "A 09:00:00-10:00:00 60'00\" | B 10:00:00-10:01:30 01'30\""},
+        {"entries moved past the old end are still visited",
+         {entry("A", "09:00:00", "10:00:00"), entry("B", "11:00:00", "12:00:00"),
+          entry("C", "11:30:00", "12:30:00")}, 0,
+         "A 09:00:00-10:00:00 60'00\" | 等待间隙 10:00:00-11:00:00 60'00\" | "
+         "B 11:00:00-12:00:00 60'00\" | C 12:00:00-13:00:00 60'00\""},
+        {"entry at start_index and before are not compared",
+         {entry("A", "09:00:00", "10:00:00"), entry("B", "09:30:00", "10:30:00"),
+          entry("C", "11:00:00", "11:30:00")}, 1,
+         "A 09:00:00-10:00:00 60'00\" | B 09:30:00-10:30:00 60'00\" | "
+         "等待间隙 10:30:00-11:00:00 30'00\" | C 11:00:00-11:30:00 30'00\""},
+        {"start_index at the end only sorts",
+         {entry("B", "10:00:00", "11:00:00"), entry("A", "08:00:00", "09:00:00")}, 1,
+         "A 08:00:00-09:00:00 60'00\" | B 10:00:00-11:00:00 60'00\""},
+        {"start_index past the end only sorts",
+         {entry("B", "10:00:00", "11:00:00"), entry("A", "08:00:00", "09:00:00")}, 7,
+         "A 08:00:00-09:00:00 60'00\" | B 10:00:00-11:00:00 60'00\""},
+        {"push past midnight: the day-long hole's gap sorts to the top",
+         {entry("A", "22:00:00", "23:30:00"), entry("B", "23:00:00", "23:45:00"),
+          entry("C", "23:50:00", "23:55:00")}, 0,
+         "等待间隙 00:15:00-23:50:00 1415'00\" | A 22:00:00-23:30:00 90'00\" | "
+         "B 23:30:00-00:15:00 45'00\" | C 23:50:00-23:55:00 05'00\""},
+        {"unnormalised texts are compared normalised, not rewritten",
+         {entry("A", "09:00:00", "10:00:00"), make_entry("9:30:0", "10:30:0", "60'00\"", "B", "")}, 0,
+         "A 09:00:00-10:00:00 60'00\" | B 10:00:00-11:00:00 60'00\""},
+        {"stable sort for equal starts",
+         {entry("B", "10:00:00", "10:00:00", "00'00\""), entry("C", "10:00:00", "10:00:00", "00'00\""),
+          entry("A", "08:00:00", "09:00:00")}, 5,
+         "A 08:00:00-09:00:00 60'00\" | B 10:00:00-10:00:00 00'00\" | C 10:00:00-10:00:00 00'00\""},
+    };
+    for (Case c : cases) {
+        adjust_subsequent_entries(c.list, c.from);
+        EXPECT_EQ(describe(c.list), c.expected) << c.name;
+    }
+}
+
+TEST(Reflow, GapEntriesAreComplete) {
+    DeadlineList list{entry("A", "09:00:00", "10:00:00"), entry("B", "11:00:00", "12:00:00")};
+    adjust_subsequent_entries(list, 0);
+    ASSERT_EQ(list.size(), 3u);
+    const DeadlineEntry& gap = list[1];
+    EXPECT_EQ(gap.status, kStatusWaiting);
+    EXPECT_EQ(gap.color, std::optional<std::string>("lightgray"));
+    EXPECT_TRUE(gap.extras.is_null());
+    EXPECT_EQ(list[2].status, kStatusWaiting);  // the re-flow sets no status
+}
+
+TEST(Reflow, FailureKeepsEarlierChangesAndSkipsTheSort) {
+    DeadlineList list{entry("A", "09:00:00", "10:00:00"), entry("B", "10:30:00", "11:00:00"),
+                      make_entry("9:00", "12:00:00", "30'00\"", "C", ""),
+                      entry("D", "08:00:00", "08:30:00")};
+    try {
+        adjust_subsequent_entries(list, 0);
+        FAIL();
+    } catch (const ScheduleError& e) {
+        EXPECT_STREQ(e.what(), "Invalid time format: 9:00");
+    }
+    EXPECT_EQ(describe(list),
+              "A 09:00:00-10:00:00 60'00\" | 等待间隙 10:00:00-10:30:00 30'00\" | "
+              "B 10:30:00-11:00:00 30'00\" | C 9:00-12:00:00 30'00\" | D 08:00:00-08:30:00 30'00\"");
+}
+
+TEST(Reflow, UnreadableDurationLeavesTheEntryAsItWas) {
+    DeadlineList list{entry("A", "09:00:00", "10:00:00"), entry("B", "09:30:00", "10:30:00", "xx")};
+    EXPECT_THROW(adjust_subsequent_entries(list, 0), ScheduleError);
+    EXPECT_EQ(describe(list), "A 09:00:00-10:00:00 60'00\" | B 09:30:00-10:30:00 xx");
+}
+
+TEST(Reflow, UnreadableSortKeyLeavesTheWalkDoneButUnsorted) {
+    DeadlineList list{make_entry("x", "09:00:00", "60'00\"", "X", ""),
+                      entry("A", "09:00:00", "10:00:00"), entry("B", "11:00:00", "12:00:00")};
+    EXPECT_THROW(adjust_subsequent_entries(list, 1), ScheduleError);
+    EXPECT_EQ(describe(list),
+              "X x-09:00:00 60'00\" | A 09:00:00-10:00:00 60'00\" | 等待间隙 10:00:00-11:00:00 60'00\" | "
+              "B 11:00:00-12:00:00 60'00\"");
+}
+
+TEST(Reflow, TenThousandHolesInOnePass) {
+    DeadlineList list;
+    for (int i = 0; i < 10000; ++i) {
+        const std::int64_t start = i * 8;
+        list.push_back(make_entry(format_time_of_day(start), format_time_of_day(start + 5), "00'05\"",
+                                  "E", kStatusWaiting));
+    }
+    adjust_subsequent_entries(list, 0);
+    ASSERT_EQ(list.size(), 19999u);
+    EXPECT_EQ(list[1].title, kGapTitle);
+    EXPECT_EQ(list[1].duration, "00'03\"");
+    EXPECT_EQ(list.back().start_time, format_time_of_day(9999 * 8));
+}
+
+TEST(EditorEntry, TextsAndEditorStatus) {
+    const DeadlineEntry e = make_editor_entry(values("09:05:00", "10:00:00", 55, 0, "晨会"), at("09:30:00"));
+    EXPECT_EQ(describe({e}), "晨会 09:05:00-10:00:00 55'00\"");
+    EXPECT_EQ(e.status, kStatusCurrentSlot);
+    EXPECT_FALSE(e.color);
+    EXPECT_EQ(make_editor_entry(values("09:05:00", "10:00:00", 55), at("10:00:00.5")).status, kStatusPassed);
+    EXPECT_EQ(make_editor_entry(values("09:05:00", "10:00:00", 55), at("09:00:00")).status, kStatusWaiting);
+}
+
+TEST(SaveDeadline, AddingSplitsTheFirstOverlapAndReflows) {
+    struct Case {
+        const char* name;
+        DeadlineList list;
+        EditorValues added;
+        const char* expected;
+        std::size_t position;
+    };
+    const Case cases[] = {
+        {"inside an entry: before-part, new, after-part",
+         {entry("A", "09:00:00", "10:00:00")}, values("09:20:00", "09:40:00", 20),
+         "A 09:00:00-09:20:00 20'00\" | N 09:20:00-09:40:00 20'00\" | A 09:40:00-10:00:00 20'00\"", 1},
+        {"over two entries: only the first is cut, the second pushed",
+         {entry("A", "09:00:00", "10:00:00"), entry("B", "10:00:00", "11:00:00")},
+         values("09:30:00", "10:30:00", 60),
+         "A 09:00:00-09:30:00 30'00\" | N 09:30:00-10:30:00 60'00\" | B 10:30:00-11:30:00 60'00\"", 1},
+        {"covering the beginning: the entry stays whole and gets an after-part",
+         {entry("A", "09:00:00", "10:00:00")}, values("08:30:00", "09:30:00", 60),
+         "N 08:30:00-09:30:00 60'00\" | A 09:00:00-10:00:00 60'00\" | A 09:30:00-10:00:00 30'00\"", 1},
+        {"no overlap: appended and sorted, holes stay",
+         {entry("A", "09:00:00", "10:00:00"), entry("B", "13:00:00", "14:00:00")},
+         values("11:00:00", "12:00:00", 60),
+         "A 09:00:00-10:00:00 60'00\" | N 11:00:00-12:00:00 60'00\" | B 13:00:00-14:00:00 60'00\"", 2},
+        {"touching spans do not overlap",
+         {entry("A", "09:00:00", "10:00:00"), entry("B", "11:00:00", "12:00:00")},
+         values("10:00:00", "11:00:00", 60),
+         "A 09:00:00-10:00:00 60'00\" | N 10:00:00-11:00:00 60'00\" | B 11:00:00-12:00:00 60'00\"", 2},
+        {"parts keep title and status, get padded durations",
+         {entry("A", "09:00:00", "09:10:00", "10'00\"", kStatusPassed)}, values("09:00:05", "09:09:00", 1),
+         "A 09:00:00-09:00:05 00'05\" | N 09:00:05-09:09:00 01'00\" | A 09:09:00-09:10:00 01'00\"", 1},
+    };
+    for (Case c : cases) {
+        EXPECT_EQ(save_deadline(c.list, c.added, std::nullopt, at("08:00:00")), c.position) << c.name;
+        EXPECT_EQ(describe(c.list), c.expected) << c.name;
+    }
+}
+
+TEST(SaveDeadline, SplitPartsCopyTitleAndStatusWithoutColour) {
+    DeadlineList list{make_gap_entry("09:00:00", "10:00:00", "60'00\"")};
+    save_deadline(list, values("09:20:00", "09:40:00", 20), std::nullopt, at("08:00:00"));
+    ASSERT_EQ(list.size(), 3u);
+    for (std::size_t i : {0u, 2u}) {
+        EXPECT_EQ(list[i].title, kGapTitle);
+        EXPECT_EQ(list[i].status, kStatusWaiting);
+        EXPECT_FALSE(list[i].color);
+    }
+}
+
+TEST(SaveDeadline, EditingReplacesTheRecordAndReflowsFromIt) {
+    DeadlineList list{make_gap_entry("09:00:00", "10:00:00", "60'00\""), entry("B", "11:00:00", "12:00:00")};
+    list[0].extras = nlohmann::ordered_json{{"note", "x"}};
+    EXPECT_EQ(save_deadline(list, values("09:00:00", "10:30:00", 90, 0, "A"), 0, at("08:00:00")), 0u);
+    EXPECT_EQ(describe(list),
+              "A 09:00:00-10:30:00 90'00\" | 等待间隙 10:30:00-11:00:00 30'00\" | B 11:00:00-12:00:00 60'00\"");
+    EXPECT_FALSE(list[0].color);  // a record written whole
+    EXPECT_TRUE(list[0].extras.is_null());
+}
+
+TEST(SaveDeadline, EditedEntryIsSortedIntoItsNewPlace) {
+    DeadlineList list{entry("A", "09:00:00", "10:00:00"), entry("B", "10:00:00", "11:00:00")};
+    save_deadline(list, values("08:00:00", "08:30:00", 30, 0, "B"), 1, at("08:10:00"));
+    EXPECT_EQ(describe(list), "B 08:00:00-08:30:00 30'00\" | A 09:00:00-10:00:00 60'00\"");
+    EXPECT_EQ(list[0].status, kStatusCurrentSlot);  // until the next table refresh
+}
+
+TEST(SaveDeadline, SavedDurationDrivesLaterPushes) {
+    // A 30-second span is saved with the clamped 1'30"; pushed later, it keeps 1'30".
+    DeadlineList list{entry("A", "09:00:00", "10:00:00")};
+    save_deadline(list, values("10:00:00", "10:00:30", 1, 30), std::nullopt, at("08:00:00"));
+    EXPECT_EQ(describe(list), "A 09:00:00-10:00:00 60'00\" | N 10:00:00-10:00:30 01'30\"");
+    save_deadline(list, values("09:00:00", "10:00:10", 60, 10, "A"), 0, at("08:00:00"));
+    EXPECT_EQ(describe(list), "A 09:00:00-10:00:10 60'10\" | N 10:00:10-10:01:40 01'30\"");
+}
+
+TEST(SaveDeadline, UnreadableTextInTheOverlapSearchChangesNothing) {
+    DeadlineList list{entry("A", "09:00:00", "10:00:00"), make_entry("9:00", "11:00:00", "1'0\"", "B", "")};
+    const DeadlineList before = list;
+    EXPECT_THROW(save_deadline(list, values("12:00:00", "12:30:00", 30), std::nullopt, at("08:00:00")),
+                 ScheduleError);
+    EXPECT_EQ(list, before);
+}
+
+TEST(SaveDeadline, ReflowFailureKeepsTheInsertionUnsorted) {
+    DeadlineList list{entry("B", "10:00:00", "11:00:00"), entry("A", "09:00:00", "10:00:00"),
+                      make_entry("10:30:00", "bad", "1'0\"", "C", "")};
+    EXPECT_THROW(save_deadline(list, values("10:20:00", "10:40:00", 20), std::nullopt, at("08:00:00")),
+                 ScheduleError);
+    EXPECT_EQ(describe(list),
+              "B 10:00:00-10:20:00 20'00\" | N 10:20:00-10:40:00 20'00\" | B 10:40:00-11:00:00 20'00\" | "
+              "A 11:00:00-12:00:00 60'00\" | C 10:30:00-bad 1'0\"");
+}
+
+TEST(SaveDeadline, EditingOutOfRangeChangesNothing) {
+    DeadlineList list{entry("A", "09:00:00", "10:00:00")};
+    EXPECT_THROW(save_deadline(list, values("09:00:00", "10:00:00", 60), 3, at("08:00:00")), ScheduleError);
+    EXPECT_EQ(list.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zelkora::schedule
