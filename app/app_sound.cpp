@@ -1,5 +1,7 @@
 #include <QFileInfo>
 
+#include <cstdio>
+
 #include "app/transparent_timer_app.h"
 
 namespace zelkora {
@@ -19,7 +21,42 @@ void TransparentTimerApp::play_time_up_sound() {
 }
 
 void TransparentTimerApp::_play_sound(const QString& sound_file) {
-    if (deps_.sound) deps_.sound->play_file(sound_file);
+    if (pointer_filter) pointer_filter->install_press_once([this] {
+        if (deps_.sound) deps_.sound->stop_all();
+    });
+    if (!deps_.sound) return;
+    QString error;
+    if (!deps_.sound->play_file(sound_file, &error)) {
+        // The file is there but cannot be played: same sign as a missing one,
+        // and the tick that called us goes on.
+        root->show_error_label();
+        std::printf("无法播放提示音 %s: %s\n", qUtf8Printable(sound_file), qUtf8Printable(error));
+        std::fflush(stdout);
+    }
+}
+
+bool TransparentTimerApp::stop_on_click_installed() const {
+    return pointer_filter && pointer_filter->has_press_once();
+}
+
+void TransparentTimerApp::toggle_alert_sound() {
+    if (deps_.sound) {
+        if (alert_sound_playing)
+            deps_.sound->stop_all();
+        else
+            deps_.sound->play_preview(alert_sound_file);
+    }
+    alert_sound_playing = !alert_sound_playing;
+}
+
+void TransparentTimerApp::toggle_time_up_sound() {
+    if (deps_.sound) {
+        if (time_up_sound_playing)
+            deps_.sound->stop_all();
+        else
+            deps_.sound->play_preview(time_up_sound_file);
+    }
+    time_up_sound_playing = !time_up_sound_playing;
 }
 
 }  // namespace zelkora

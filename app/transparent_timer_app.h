@@ -19,6 +19,10 @@
 #include "timer/timer_engine.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/styles.h"
+#include "ui/sync_window.h"
+#include "ui/window_pointer.h"
+#include "ui/window_rules.h"
 
 class QTableView;
 
@@ -101,9 +105,33 @@ public:
     int current_opacity_index = 3;
     bool show_current_time = false;
     bool show_button_frame = true;
+    // Chosen by pointer motion, fixed by the left press for the whole drag.
+    ui::DragAction drag_action = ui::DragAction::Move;
+    // The style button's dice: uniform in [0, n). Tests replace it.
+    std::function<int(int)> random_below = ui::default_random_below();
     void create_buttons();
+    void set_window_size(const QString& size);
+    void toggle_titlebar();
+    void check_cursor_position(QPoint pos);
+    void on_resize_start(QPoint pos);
+    void move_window(QPoint pointer_global);
+    void on_resize(QPoint pos);
+    void on_resize_end();
+    void change_opacity();
+    void change_style();
+    void update_button_background();
     void toggle_current_time();
     void toggle_button_frame();
+    // Commands whose windows and menu are built elsewhere; each is a no-op
+    // until its owner fills it in.
+    struct WindowHooks {
+        std::function<void()> show_settings_window;                       // "⚙️"
+        std::function<void()> show_deadline_window;                       // "📅"
+        std::function<void(int entry, const QString& label)> relabel_menu_entry;  // entries 19, 20
+        std::function<void(QPoint global)> show_context_menu;             // right click, sync window
+    } hooks;
+    // Pointer routing for the window and every widget in it.
+    ui::WindowPointerFilter* pointer_filter = nullptr;
 
     // ---- sound (app_sound.cpp)
     QString alert_sound_file;
@@ -113,8 +141,19 @@ public:
     void play_alert_sound() override;
     void play_time_up_sound() override;
     void _play_sound(const QString& sound_file);
+    void toggle_alert_sound();
+    void toggle_time_up_sound();
+    // A left press anywhere in the main window will stop all sounds (once).
+    bool stop_on_click_installed() const;
 
     // ---- sync window, About box, web link (app_sync.cpp)
+    QPointer<ui::SyncWindow> current_time_window;  // the newest one
+    QPointer<QLabel> current_time_display_label;
+    ui::SyncWindows sync_windows;                  // every open one
+    void show_current_time_window();
+    void sync_time_with_main_window();
+    void show_about();
+    void open_url();
 
     // ---- schedule: entries, window, editor, CSV (app_schedule.cpp)
     ui::Dialogs dialogs;  // AppDeps::dialogs with the real ones filled in

@@ -2,7 +2,11 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include "ui/tooltip.h"
 
 namespace zelkora::ui {
 
@@ -27,6 +31,16 @@ void set_colors(QWidget* widget, const QString& fg, const QString& bg) {
     widget->setPalette(pal);
     widget->setAutoFillBackground(true);
 }
+
+namespace {
+// Buttons draw through a style sheet (a plain palette would leave the native
+// bevel), so their colours go there too.
+void set_button_colors(QPushButton* button, const QString& bg, const QString& fg) {
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background-color: %1; color: %2; "
+                                         "padding: 0px 2px; }")
+                              .arg(bg, fg));
+}
+}  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {}
 
@@ -54,6 +68,7 @@ void MainWindow::build(const QString& bg, const QString& fg) {
     // The font follows the window width; the label must never push the window larger.
     time_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     set_colors(time_label, fg, bg);
+    time_label->installEventFilter(this);
     time_row->addWidget(time_label);
     column->addWidget(time_frame, 1);
 
@@ -67,7 +82,7 @@ void MainWindow::build(const QString& bg, const QString& fg) {
     button_frame = new QFrame(main_frame);
     set_colors(button_frame, fg, bg);
     auto* bar = new QHBoxLayout(button_frame);
-    bar->setContentsMargins(0, 5, 0, 5);
+    bar->setContentsMargins(3, 5, 3, 5);
     bar->setSpacing(6);
     column->addWidget(button_frame, 0, Qt::AlignHCenter);
 }
@@ -78,30 +93,30 @@ void MainWindow::create_buttons(const QString& bg, const QString& fg) {
     error_label = new QLabel(QStringLiteral("\u26A0\uFE0F"), button_frame);
     error_label->setFont(glyph_font(12));
     set_colors(error_label, QStringLiteral("red"), bg);
+    error_label->installEventFilter(this);
+    new ToolTip(error_label, QStringLiteral("提示音文件未找到"));
     error_label->hide();
 
-    auto make = [&](const char* glyph) {
+    auto make = [&](const char* glyph, const char* tip) {
         auto* button = new QPushButton(QString::fromUtf8(glyph), button_frame);
         button->setFont(glyph_font(14));
         button->setFlat(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setCursor(Qt::ArrowCursor);
+        new ToolTip(button, QString::fromUtf8(tip));
         bar->addWidget(button);
         return button;
     };
-    settings_button = make("\u2699\uFE0F");
-    pause_button = make("\u23F8\uFE0F");
-    reset_button = make("\U0001F504");
-    small_size_button = make("\U0001F533");
-    medium_size_button = make("\U0001F532");
-    opacity_button = make("\U0001F506");
-    style_button = make("\U0001F3A8");
-    toggle_time_button = make("\u23F0");
-    deadline_button = make("\U0001F4C5");
-    open_url_button = make("\U0001F310");
-    for (auto* button : button_frame->findChildren<QPushButton*>())
-        button->setStyleSheet(QStringLiteral("QPushButton { border: none; background-color: %1; color: %2; padding: 0px 2px; }")
-                                  .arg(bg, fg));
+    settings_button = make("\u2699\uFE0F", "Settings");
+    pause_button = make("\u23F8\uFE0F", "Pause/Resume Timer");
+    reset_button = make("\U0001F504", "Reset Timer");
+    small_size_button = make("\U0001F533", "Set Small Window Size");
+    medium_size_button = make("\U0001F532", "Set Medium Window Size");
+    opacity_button = make("\U0001F506", "Change Window Opacity");
+    style_button = make("\U0001F3A8", "Change Window Style");
+    toggle_time_button = make("\u23F0", "Toggle Current Time Display");
+    deadline_button = make("\U0001F4C5", "Open Deadline Settings");
+    open_url_button = make("\U0001F310", "Open Associated URL");
+    for (auto* button : button_frame->findChildren<QPushButton*>()) set_button_colors(button, bg, fg);
 }
 
 void MainWindow::set_clock_visible(bool visible) { current_time_label->setVisible(visible); }
@@ -112,6 +127,45 @@ void MainWindow::show_error_label() {
     auto* bar = static_cast<QHBoxLayout*>(button_frame->layout());
     if (bar->indexOf(error_label) < 0) bar->addWidget(error_label);
     error_label->show();
+}
+
+void MainWindow::set_style_colors(const QString& bg, const QString& fg) {
+    for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(main_frame),
+                            static_cast<QWidget*>(time_frame), static_cast<QWidget*>(button_frame)})
+        set_colors(widget, fg, bg);
+    set_label_colors(bg, fg);
+}
+
+void MainWindow::set_label_colors(const QString& bg, const QString& fg) {
+    set_colors(time_label, fg, bg);
+    set_colors(current_time_label, fg, bg);
+}
+
+void MainWindow::set_bar_colors(const QString& bg, const QString& fg) {
+    for (auto* button : button_frame->findChildren<QPushButton*>()) set_button_colors(button, bg, fg);
+    if (error_label) set_colors(error_label, fg, bg);
+}
+
+void MainWindow::set_framed(bool framed) {
+    const bool frameless = !framed;
+    if (windowFlags().testFlag(Qt::FramelessWindowHint) == frameless) return;
+    const bool was_visible = isVisible();
+    setWindowFlag(Qt::FramelessWindowHint, frameless);
+    // Changing the flags hides a top-level window.
+    if (was_visible && !isVisible()) show();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == time_label && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // After the press has been handled: the frame change re-creates the window.
+        if (on_time_label_double_click) QTimer::singleShot(0, this, [this] { on_time_label_double_click(); });
+    } else if (watched == error_label && event->type() == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // The message box is modal; open it outside the press.
+        if (on_error_label_click) QTimer::singleShot(0, this, [this] { on_error_label_click(); });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -46,6 +46,10 @@ public:
     std::function<void()> on_close_request;
     // Called after every size change of the window.
     std::function<void()> on_resized;
+    // Left-button double click on the time display.
+    std::function<void()> on_time_label_double_click;
+    // Left-button press on the warning glyph.
+    std::function<void()> on_error_label_click;
 
     // Builds the widgets (the constructor's widget step). Fonts and colours are
     // given by the caller.
@@ -60,7 +64,18 @@ public:
     // Places the warning glyph at the right end of the bar and shows it.
     void show_error_label();
 
+    // Window, frames and both labels take the style's colours.
+    void set_style_colors(const QString& bg, const QString& fg);
+    // The time display and the clock label take these colours.
+    void set_label_colors(const QString& bg, const QString& fg);
+    // Every widget of the button bar, the warning glyph included.
+    void set_bar_colors(const QString& bg, const QString& fg);
+
+    // Adds or removes the window manager's frame, keeping the window shown.
+    void set_framed(bool framed);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 };
