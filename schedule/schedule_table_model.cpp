@@ -1,5 +1,6 @@
 #include "schedule/schedule_table_model.h"
 
+#include <QCoreApplication>
 #include <QMetaType>
 
 #include <iostream>
@@ -59,13 +60,15 @@ const char* row_tag_name(RowTag tag) {
 
 namespace {
 
-// QColor lives in QtGui, which this library does not link. When QtGui is
-// loaded (any GUI process) the meta-type system turns the name into a QColor,
-// which views take for a background brush; without it the name is returned.
+// QColor lives in QtGui, which this library does not link. In a GUI process
+// the meta-type system turns the name into a QColor, which views take for a
+// background brush; without a QGuiApplication the name itself is returned.
 QVariant background_of(RowTag tag) {
     const char* name = row_tag_color(tag);
     if (!name) return {};
     QVariant v(QString::fromLatin1(name));
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || !app->inherits("QGuiApplication")) return v;
     const QMetaType color_type(QMetaType::QColor);
     if (color_type.isValid() && QMetaType::canConvert(v.metaType(), color_type)) {
         QVariant c = v;

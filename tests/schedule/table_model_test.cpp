@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+
+#include <sstream>
+
+#include "schedule/schedule_table_model.h"
+#include "schedule_test_util.h"
+
+namespace zelkora::schedule {
+namespace {
+
+using test::at;
+using test::entry;
+
+// Counts the warnings the model tester reports.
+class WarningCounter {
+public:
+    WarningCounter() { previous_ = qInstallMessageHandler(&WarningCounter::handler); count() = 0; }
+    ~WarningCounter() { qInstallMessageHandler(previous_); }
+    static int& count() { static int n = 0; return n; }
+    static QStringList& messages() { static QStringList m; return m; }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type != QtDebugMsg && type != QtInfoMsg) {
+            ++count();
+            messages() << msg;
+        }
+    }
+    QtMessageHandler previous_;
+};
+
+QString cell(const ScheduleTableModel& m, int row, int column, int role = Qt::DisplayRole) {
+    return m.data(m.index(row, column), role).toString();
+}
+
+TEST(RefreshEntries, NormalisesInPlaceAndSetsStatusesByTheClock) {
+    DeadlineList list{make_entry("9:5:0", "10:0:0", "30'15", "A", kStatusCompleted),
+                      make_entry("23:00:00", "01:00:00", "120'00\"", "B", "anything")};
+    const RefreshResult r = refresh_entries(list, at("09:30:00"));
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.processed, 2u);
+    EXPECT_EQ(test::describe(list), "A 09:05:00-10:00:00 30'15\" | B 23:00:00-01:00:00 120'00\"");
+    EXPECT_EQ(list[0].status, kStatusRunning);
+    EXPECT_EQ(list[1].status, kStatusPassed);  // crosses midnight: passed after its end
+    refresh_entries(list, at("00:30:00"));
+    EXPECT_EQ(list[0].status, kStatusWaiting);
+    EXPECT_EQ(list[1].status, kStatusWaiting);  // and never running
+}
+
+TEST(RefreshEntries, StopsAtTheFirstFailureKeepingWhatCameBefore) {
+    DeadlineList list{make_entry("9:0:0", "9:30:0", "30'00\"", "A", ""),
+                      make_entry("9:30:0", "10:00", "30'00\"", "B", "old"),
+                      make_entry("1:0:0", "2:0:0", "60'00\"", "C", "old")};
+    const RefreshResult r = refresh_entries(list, at("12:00:00"));
+    EXPECT_EQ(r.processed, 1u);
+    EXPECT_EQ(r.diagnostic(), "Error updating TreeView: Invalid time format: 10:00");
+    EXPECT_EQ(list[0].status, kStatusPassed);
+    EXPECT_EQ(list[1].start_time, "09:30:00");  // normalised before the failure
+    EXPECT_EQ(list[1].status, "old");
+    EXPECT_EQ(list[2].start_time, "1:0:0");  // untouched
+    EXPECT_EQ(list.size(), 3u);
+
+    DeadlineList bad_duration{make_entry("9:0:0", "9:30:0", "30", "A", "old")};
+    EXPECT_EQ(refresh_entries(bad_duration, 0).error, "Invalid duration format: 30");
+    EXPECT_EQ(test::describe(bad_duration), "A 09:00:00-09:30:00 30");
+}
+
+TEST(RowTags, FollowThePrecedence) {
+    struct Case { const char* title; const char* status; RowTag tag; const char* color; };
+    for (const Case& c : {Case{kGapTitle, kStatusRunning, RowTag::Active, "lightgreen"},
+                          Case{kGapTitle, kStatusWaiting, RowTag::Gap, "lightgray"},
+                          Case{kGapTitle, kStatusPassed, RowTag::Gap, "lightgray"},
+                          Case{"A", kStatusRunning, RowTag::Active, "lightgreen"},
+                          Case{"A", kStatusWaiting, RowTag::Waiting, "lightyellow"},
+                          Case{"A", kStatusPassed, RowTag::Overdue, "lightcoral"}}) {
+        const RowTag tag = row_tag(make_entry("", "", "", c.title, c.status));
+        EXPECT_EQ(tag, c.tag) << c.title << " " << c.status;
+        EXPECT_STREQ(row_tag_color(tag), c.color);
+    }
+    EXPECT_EQ(row_tag(make_entry("", "", "", "A", kStatusCompleted)), RowTag::None);
+}
+
+class ScheduleTableModelTest : public ::testing::Test {
+protected:
+    DeadlineList list{entry("A", "08:00:00", "09:00:00"), make_gap_entry("09:00:00", "10:00:00", "60'00\""),
+                      entry("C", "10:00:00", "11:00:00")};
+    ScheduleTableModel model{list};
+    std::ostringstream diagnostics;
+};
+
+TEST_F(ScheduleTableModelTest, HeadingsAndAlignment) {
+    const char* headings[] = {"序号", "开始时间", "结束时间", "持续时间", "主题", "状态"};
+    ASSERT_EQ(model.columnCount(), 6);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(headings[c]));
+    model.refresh(at("09:30:00"), &diagnostics);
+    for (int c = 0; c < 6; ++c) {
+        const int expected = c == ScheduleTableModel::TitleColumn ? int(Qt::AlignLeft | Qt::AlignVCenter)
+                                                                  : int(Qt::AlignCenter);
+        EXPECT_EQ(model.data(model.index(0, c), Qt::TextAlignmentRole).toInt(), expected) << c;
+    }
+}
+
+TEST_F(ScheduleTableModelTest, RowsShowTheRefreshedEntries) {
+    list[0].start_time = "8:0:0";
+    EXPECT_EQ(model.rowCount(), 0);  // nothing before the first refresh
+    EXPECT_TRUE(model.refresh(at("09:30:00"), &diagnostics).ok());
+    EXPECT_EQ(diagnostics.str(), "");
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(2, 0)).toInt(), 3);
+    EXPECT_EQ(cell(model, 0, 1), "08:00:00");
+    EXPECT_EQ(cell(model, 1, 3), "60'00\"");
+    EXPECT_EQ(cell(model, 1, 4), QString::fromUtf8(kGapTitle));
+    const char* tags[] = {"overdue", "active", "waiting"};
+    const char* colors[] = {"lightcoral", "lightgreen", "lightyellow"};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(cell(model, r, 5, ScheduleTableModel::RowTagRole), tags[r]);
+        EXPECT_EQ(cell(model, r, 0, ScheduleTableModel::ColorNameRole), colors[r]);
+        // No QtGui in this test binary: the background comes as the colour's name.
+        EXPECT_EQ(cell(model, r, 3, Qt::BackgroundRole), colors[r]);
+    }
+    // Rows are what the refresh saw; later writes show at the next refresh.
+    list[2].title = "changed";
+    EXPECT_EQ(cell(model, 2, 4), "C");
+    model.refresh(at("09:30:00"), &diagnostics);
+    EXPECT_EQ(cell(model, 2, 4), "changed");
+}
+
+TEST_F(ScheduleTableModelTest, FailedRefreshKeepsEarlierRowsAndColoursComeOnlyWithSuccess) {
+    list[2].start_time = "9:00";
+    const RefreshResult r = model.refresh(at("09:30:00"), &diagnostics);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(diagnostics.str(), "Error updating TreeView: Invalid time format: 9:00\n");
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_FALSE(model.colors_applied());
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::BackgroundRole).isValid());
+
+    list[2].start_time = "10:00:00";
+    EXPECT_TRUE(model.refresh(at("09:30:00"), &diagnostics).ok());
+    EXPECT_TRUE(model.colors_applied());
+
+    list[2].start_time = "9:00";
+    model.refresh(at("09:30:00"), &diagnostics);
+    EXPECT_TRUE(model.colors_applied());  // once applied, they stay
+    EXPECT_TRUE(model.data(model.index(0, 0), Qt::BackgroundRole).isValid());
+}
+
+TEST_F(ScheduleTableModelTest, EmptyListGivesAnEmptyTable) {
+    list.clear();
+    EXPECT_TRUE(model.refresh(at("09:30:00"), &diagnostics).ok());
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(diagnostics.str(), "");
+}
+
+TEST_F(ScheduleTableModelTest, PassesTheModelTester) {
+    WarningCounter warnings;
+    {
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        model.refresh(at("09:30:00"), &diagnostics);
+        list.push_back(entry("D", "11:00:00", "12:00:00"));
+        model.refresh(at("11:30:00"), &diagnostics);
+        list[1].end_time = "bad";
+        model.refresh(at("11:30:00"), &diagnostics);
+        list.clear();
+        model.refresh(at("11:30:00"), &diagnostics);
+    }
+    EXPECT_EQ(WarningCounter::count(), 0) << WarningCounter::messages().join(QStringLiteral("\n")).toStdString();
+}
+
+}  // namespace
+}  // namespace zelkora::schedule
