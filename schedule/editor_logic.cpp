@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 #include "schedule/text_util.h"
@@ -104,8 +105,8 @@ double safe_to_float(std::string_view text) {
     const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ptr != s.data() + s.size()) return 0.0;
     if (ec == std::errc::result_out_of_range) {
-        // Too large reads as infinity, too small as zero.
-        v = std::abs(v) < 1.0 ? 0.0 : HUGE_VAL;
+        // strtod tells overflow (infinity) from underflow (zero).
+        v = std::strtod(std::string(s).c_str(), nullptr);
     } else if (ec != std::errc()) {
         return 0.0;
     }
