@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #ifndef Q_OS_WIN
 #include <sys/resource.h>
 
@@ -80,7 +83,9 @@ TEST_F(ConfigStoreTest, FirstStartWritesTheOneLineFreshFile) {
 TEST_F(ConfigStoreTest, UnreadableFileIsKeptAsBackupAndReplaced) {
     for (const QByteArray& bad : {QByteArray(), QByteArray("{"), QByteArray("\x00\xff\xfe", 3)}) {
         put(file(), bad);
+        ::testing::internal::CaptureStdout();
         const Settings s = store.load_config(kScreen, no_files);
+        EXPECT_NE(::testing::internal::GetCapturedStdout().find(backup().toStdString()), std::string::npos);
         EXPECT_EQ(contents(backup()), bad);
         EXPECT_EQ(contents(file()).toStdString(), fresh_config_text(kBuiltins));
         EXPECT_EQ(s.url_to_open, kFreshUrl);
