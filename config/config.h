@@ -66,7 +66,8 @@ struct SavedState {
 using FileExists = std::function<bool(const std::string& path)>;
 
 // Reads the text of a configuration file. Returns nothing when the text is not
-// a JSON document at all (the caller then writes a fresh default file); any
+// a JSON document at all, or nests deeper than 256 levels (the caller then
+// writes a fresh default file); any
 // parsed document gives a full Settings, every unusable key at its default.
 std::optional<Settings> parse_config(std::string_view text, const Builtins& builtins, ScreenSize screen,
                                      const FileExists& file_exists);
