@@ -1,6 +1,11 @@
 // Schedule figures at 10,000 and 100,000 entries: table refresh, re-flow with a
 // hole behind every entry, CSV export/import, schedule file save/load.
 // Prints the best of a few runs of each; it measures, it does not judge.
+//
+// At 100,000 entries the re-flow builds a new list of ~200,000 entries (~43 MB)
+// in memory the allocator maps afresh each time; on virtual machines with slow
+// page faults that first touch dominates. GLIBC_TUNABLES=glibc.malloc.hugetlb=1
+// shows the figure without most of it.
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -84,7 +89,8 @@ int main(int argc, char** argv) {
         const double save = best_ms(runs, [] {}, [&] { store.save(base); });
         report("schedule file save", n, save, 50);
         DeadlineList loaded;
-        const double load = best_ms(runs, [] {}, [&] { loaded = store.load(); });
+        const double load = best_ms(runs, [&] { loaded.clear(); loaded.shrink_to_fit(); },
+                                    [&] { loaded = store.load(); });
         report("schedule file load", n, load, 50);
         if (loaded.size() != base.size() || imported.size() != base.size())
             std::printf("  (round trip lost entries: %zu / %zu)\n", loaded.size(), imported.size());

@@ -89,8 +89,9 @@ RecomputeResult process_update_end_time(EditorFields& fields, EditorMemory& memo
 // One open editor: its own field values, its own debounce. Every user change
 // re-arms a 300 ms timer; when it fires the recomputation runs once, and its
 // writes do not arm another one. The memory is passed in: the app keeps one
-// for the whole application (as the documented behaviour has it), a caller
-// may give each editor its own.
+// for the whole application (its _last_duration/_last_end_time), so the first
+// recomputation of a new editor compares with what the last editor left; a
+// caller may give each editor its own instead.
 class EntryEditorLogic {
 public:
     static constexpr std::int64_t kDebounceMs = 300;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 #include <utility>
@@ -224,6 +225,8 @@ ParsedSchedule parse_schedule(std::string_view bytes) {
         out.faithful = false;
         return out;
     }
+    // One entry per '{' at most: reserving spares the list its regrowth.
+    out.entries.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '{')));
     EntrySax sax(out);
     const bool complete = ordered_json::sax_parse(bytes.begin(), bytes.end(), &sax,
                                                   nlohmann::detail::input_format_t::json,
