@@ -1,11 +1,11 @@
 #include <QApplication>
-#include <QDir>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/transparent_timer_app.h"
 #include "config/config_store.h"
+#include "desktop/private_dir.h"
 #include "desktop/sound.h"
 #include "timer/qt_tick_scheduler.h"
 #include "ui/main_window.h"
@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Zelkora"));
 
     // The settings folder exists before any window does.
-    const QString config_dir = QDir::tempPath() + QStringLiteral("/Zelkora");
-    const bool usable = QDir().mkpath(config_dir);
+    const auto dir = zelkora::desktop::prepare_config_dir(zelkora::config::config_dir_path());
+    if (!dir.usable) std::printf("%s\n", qPrintable(dir.diagnostic));
 
     zelkora::QtTickScheduler scheduler;
     auto sound = zelkora::desktop::make_sound_player();
@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     zelkora::AppDeps deps;
     deps.scheduler = &scheduler;
     deps.sound = sound.get();
-    deps.config_dir = config_dir;
-    deps.config_dir_usable = usable;
+    deps.config_dir = dir.path;
+    deps.config_dir_usable = dir.usable;
     deps.exit_process = [](int code) {
         std::fflush(nullptr);
         std::_Exit(code);

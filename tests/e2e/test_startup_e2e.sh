@@ -28,7 +28,9 @@ echo "$geometry" | grep -q 'Position: 770,465' || fail "not centred: $geometry"
 echo "$geometry" | grep -q 'Geometry: 380x150' || fail "wrong size: $geometry"
 props=$(xprop -id "$win")
 echo "$props" | grep -q '_NET_WM_STATE_ABOVE' || fail "not kept above: $props"
-echo "$props" | grep -A1 '_MOTIF_WM_HINTS' | grep -q '0x2, 0x0, 0x0' || fail "has a frame: $(echo "$props" | grep MOTIF)"
+# _MOTIF_WM_HINTS: flags, functions, decorations, ...; decorations 0 is frameless.
+decorations=$(echo "$props" | sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = //p' | cut -d, -f3 | tr -d ' ')
+[ "$decorations" = 0x0 ] || fail "has a frame: $(echo "$props" | grep MOTIF)"
 
 sleep 2.2   # let the stopwatch count a couple of seconds
 xdotool windowfocus --sync "$win"
