@@ -99,16 +99,18 @@ EntryEditor::EntryEditor(bool editing, schedule::EditorFields initial, TickSched
     row3->addWidget(save_button_);
     row3->addStretch(1);
 
+    // The gaps between the rows give way first when 130 px is tight.
+    const auto gap = [](int px) { return new QSpacerItem(0, px, QSizePolicy::Minimum, QSizePolicy::Preferred); };
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(5, 0, 5, 0);
     rows->setSpacing(0);
-    rows->addSpacing(5);
+    rows->addSpacerItem(gap(5));
     rows->addLayout(row1);
-    rows->addSpacing(10);  // 5 below row 1, 5 above row 2
+    rows->addSpacerItem(gap(10));  // 5 below row 1, 5 above row 2
     rows->addLayout(row2);
-    rows->addSpacing(15);  // 5 below row 2, 10 above row 3
+    rows->addSpacerItem(gap(15));  // 5 below row 2, 10 above row 3
     rows->addLayout(row3);
-    rows->addSpacing(10);
+    rows->addSpacerItem(gap(10));
 
     show_fields(logic_->fields());
     title_entry_->setText(QString::fromStdString(logic_->fields().title));

@@ -65,8 +65,12 @@ ScheduleWindow::ScheduleWindow(schedule::ScheduleTableModel* model, QWidget* par
                            2 * tree->frameWidth());
     tree->viewport()->installEventFilter(this);
 
+    // Ten buttons share 720 px: each may shrink down to its text.
     const auto button = [this](const char* text) {
-        return new QPushButton(QString::fromUtf8(text), this);
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 8);
+        return b;
     };
     add_button = button("添加(n)");
     delete_button = button("删除(del)");

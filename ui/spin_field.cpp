@@ -89,10 +89,14 @@ bool SpinField::eventFilter(QObject* watched, QEvent* event) {
                 step(key == Qt::Key_Up);
                 return true;
             }
+            key_down_ = true;
             break;
         }
         case QEvent::KeyRelease:
-            Q_EMIT touched();
+            // Only keys pressed here: the release of a shortcut that opened
+            // this window is not the user working in the field.
+            if (key_down_) Q_EMIT touched();
+            key_down_ = false;
             break;
         case QEvent::Wheel: {
             const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();

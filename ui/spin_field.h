@@ -45,6 +45,7 @@ protected:
 
 private:
     int min_, max_;
+    bool key_down_ = false;
     QLineEdit* edit_;
     QToolButton* up_;
     QToolButton* down_;
