@@ -2,7 +2,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QShortcut>
 #include <QTimer>
 
 #include <cstdio>
