@@ -52,7 +52,7 @@ TEST(AppStartup, OpacityIndexFollowsTheLoadedValue) {
         h.write_config(std::string(R"({"Window": {"opacity": )") + c.opacity + "}}");
         auto& app = h.start();
         EXPECT_EQ(app.current_opacity_index, c.index) << c.opacity;
-        EXPECT_DOUBLE_EQ(h.window->windowOpacity(), std::stod(c.opacity));
+        EXPECT_NEAR(h.window->windowOpacity(), std::stod(c.opacity), 1.0 / 255);  // stored in 8 bits
     }
 }
 
