@@ -100,6 +100,7 @@ void TransparentTimerApp::bind_events() {
     };
     k.bind(Qt::Key_Return, KeyScope::EntryEditor, save_editor);
     k.bind(Qt::KeypadModifier | Qt::Key_Enter, KeyScope::EntryEditor, save_editor);
+    hooks.show_deadline_window = [this] { show_deadline_window(); };  // the bar's 📅
 
     root->on_resized = [this] { resize_font(); };
 }

@@ -136,6 +136,14 @@ TEST(ScheduleWindow, RefreshStopsAtAnUnreadableTextAndSaysSoOnStandardOutput) {
     EXPECT_EQ(app.deadline_list.size(), 4u);
 }
 
+TEST(ScheduleWindow, TheButtonBarsCalendarShowsIt) {
+    AppHarness h;
+    auto& app = h.start();
+    h.window->deadline_button->click();
+    ASSERT_NE(app.deadline_window, nullptr);
+    EXPECT_TRUE(app.deadline_window->isVisible());
+}
+
 TEST(ScheduleWindow, HiddenBuildForCallersThatOnlyNeedTheTable) {
     AppHarness h;
     auto& app = h.start();
