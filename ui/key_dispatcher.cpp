@@ -49,6 +49,7 @@ std::optional<KeyScope> KeyDispatcher::own_scope(QWidget* window) const {
 }
 
 bool KeyDispatcher::owned_by_program(QWidget* window) const {
+    if (window->property(kScopeProperty).isValid()) return true;
     for (QWidget* w = window; w; w = w->parentWidget())
         if (w == main_window_) return true;
     return false;
@@ -60,7 +61,7 @@ const KeyDispatcher::Action* KeyDispatcher::find(QKeyCombination key, QWidget* w
     // must not run commands behind its back.
     if (window->windowType() == Qt::Popup || QApplication::activeModalWidget()) return nullptr;
     const std::optional<KeyScope> scope = own_scope(window);
-    if (scope) {
+    if (scope && *scope != KeyScope::Application) {
         for (const Binding& b : bindings_)
             if (b.key == key && b.scope == *scope) return &b.action;
     }

@@ -42,7 +42,9 @@ public:
     void bind(QKeyCombination key, KeyScope scope, Action action);
     void bind(QKeyCombination key, KeyScope scope, std::function<void()> action);
 
-    // Marks a top-level window as the schedule window or an entry editor.
+    // Marks a top-level window as the schedule window or an entry editor, or,
+    // with KeyScope::Application, as one of the program's windows although the
+    // main window does not own it (application-wide keys then act there too).
     static void set_window_scope(QWidget* window, KeyScope scope);
 
     // The action a key press would run in `window` (for tests and the menu).

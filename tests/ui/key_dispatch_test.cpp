@@ -125,6 +125,11 @@ TEST(KeyDispatcher, WindowsOfOtherOwnersAreLeftAlone) {
     EXPECT_EQ(runs, 0);
     QTest::keyClick(&root, Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(runs, 1);
+    // A window of ours that the main window does not own, once it says so.
+    ui::KeyDispatcher::set_window_scope(&stranger, KeyScope::Application);
+    QTest::keyClick(&stranger, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(runs, 2);
+    runs = 1;
     // Digits of the keypad are not the main row's.
     keys.bind(Qt::ALT | Qt::Key_1, KeyScope::Application, [&] { runs += 10; });
     QTest::keyClick(&root, Qt::Key_1, Qt::AltModifier | Qt::KeypadModifier);
