@@ -79,6 +79,16 @@ TEST_F(KeyCase, CtrlXClearsAndCtrlEExports) {
     EXPECT_EQ(log.infos[0].title, QString::fromUtf8("清空成功"));
 }
 
+TEST_F(KeyCase, RunKeysBelongToTheScheduleWindowOnly) {
+    ui::EntryEditor* editor = app->add_or_edit_deadline();
+    for (Qt::Key key : {Qt::Key_S, Qt::Key_P, Qt::Key_G}) {
+        EXPECT_NE(app->keys->find(Qt::CTRL | key, app->deadline_window), nullptr);
+        EXPECT_EQ(app->keys->find(Qt::CTRL | key, editor), nullptr);
+    }
+    EXPECT_EQ(app->keys->find(QKeyCombination(Qt::Key_Return), app->deadline_window), nullptr);
+    EXPECT_EQ(app->keys->find(QKeyCombination(Qt::Key_Delete), h.window.get()), nullptr);
+}
+
 TEST_F(KeyCase, CtrlNInAnOpenEditorOpensAnother) {
     QTest::keyClick(table(), Qt::Key_N, Qt::ControlModifier);  // application-wide here too
     auto editors = testing::open_editors(h);
