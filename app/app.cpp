@@ -108,9 +108,12 @@ void TransparentTimerApp::bind_events() {
 void TransparentTimerApp::on_close() {
     try {
         if (deps_.sound) deps_.sound->stop_all();
-        QString error;
-        if (!save_config(&error)) throw std::runtime_error(error.toStdString());
-        save_schedule_timers();
+        // A settings folder we may not use was reported at start-up; nothing is saved.
+        if (deps_.config_dir_usable) {
+            QString error;
+            if (!save_config(&error)) throw std::runtime_error(error.toStdString());
+            save_schedule_timers();
+        }
     } catch (const std::exception& e) {
         std::printf("Error during shutdown: %s\n", e.what());
     }
