@@ -48,6 +48,8 @@ void MainWindow::build(const QString& bg, const QString& fg) {
     set_colors(this, fg, bg);
 
     auto* outer = new QVBoxLayout(this);
+    // The window may be made smaller than its contents (down to 30 x 20).
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
     outer->setContentsMargins(5, 5, 5, 5);
     outer->setSpacing(0);
 
@@ -70,14 +72,16 @@ void MainWindow::build(const QString& bg, const QString& fg) {
     set_colors(time_label, fg, bg);
     time_label->installEventFilter(this);
     time_row->addWidget(time_label);
-    column->addWidget(time_frame, 1);
+    // With the clock shown, the two labels share the height in the ratio of
+    // their fonts (the clock's is 0.6 of the time's), so both sets of digits fit.
+    column->addWidget(time_frame, 5);
 
     current_time_label = new QLabel(main_frame);
     current_time_label->setAlignment(Qt::AlignCenter);
     current_time_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     set_colors(current_time_label, fg, bg);
     current_time_label->hide();
-    column->addWidget(current_time_label, 1);
+    column->addWidget(current_time_label, 3);
 
     button_frame = new QFrame(main_frame);
     set_colors(button_frame, fg, bg);
@@ -119,14 +123,37 @@ void MainWindow::create_buttons(const QString& bg, const QString& fg) {
     for (auto* button : button_frame->findChildren<QPushButton*>()) set_button_colors(button, bg, fg);
 }
 
-void MainWindow::set_clock_visible(bool visible) { current_time_label->setVisible(visible); }
+void MainWindow::set_clock_visible(bool visible) {
+    current_time_label->setVisible(visible);
+    fit_button_bar();
+}
 
-void MainWindow::set_button_bar_visible(bool visible) { button_frame->setVisible(visible); }
+void MainWindow::set_button_bar_visible(bool visible) {
+    button_bar_wanted_ = visible;
+    fit_button_bar();
+}
+
+bool MainWindow::button_bar_fits() const {
+    const QSize bar = button_frame->sizeHint();  // the 5 px above and below included
+    const QSize room = size() - QSize(10, 10);   // inside the window's margin
+    if (bar.width() > room.width()) return false;
+    const auto digit_height = [](const QLabel* label) {
+        return QFontMetrics(label->font()).tightBoundingRect(QStringLiteral("0")).height();
+    };
+    int digits = digit_height(time_label);
+    if (current_time_label->isVisibleTo(this)) digits += digit_height(current_time_label);
+    return room.height() - bar.height() >= digits;
+}
+
+void MainWindow::fit_button_bar() {
+    if (button_frame) button_frame->setVisible(button_bar_wanted_ && button_bar_fits());
+}
 
 void MainWindow::show_error_label() {
     auto* bar = static_cast<QHBoxLayout*>(button_frame->layout());
     if (bar->indexOf(error_label) < 0) bar->addWidget(error_label);
     error_label->show();
+    fit_button_bar();
 }
 
 void MainWindow::set_style_colors(const QString& bg, const QString& fg) {
@@ -156,7 +183,9 @@ void MainWindow::set_framed(bool framed) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == time_label && event->type() == QEvent::MouseButtonDblClick &&
+    if (watched == time_label && event->type() == QEvent::FontChange) {
+        fit_button_bar();
+    } else if (watched == time_label && event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // After the press has been handled: the frame change re-creates the window.
         if (on_time_label_double_click) QTimer::singleShot(0, this, [this] { on_time_label_double_click(); });
@@ -176,6 +205,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (on_resized) on_resized();
+    fit_button_bar();
 }
 
 }  // namespace zelkora::ui

@@ -59,8 +59,10 @@ public:
 
     // Shows or hides the clock label below the time display.
     void set_clock_visible(bool visible);
-    // Shows or hides the button bar at the bottom.
+    // Shows or hides the button bar at the bottom. A shown bar steps aside
+    // while the window is too small to hold it below the digits.
     void set_button_bar_visible(bool visible);
+    bool button_bar_fits() const;
     // Places the warning glyph at the right end of the bar and shows it.
     void show_error_label();
 
@@ -78,6 +80,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fit_button_bar();
+    bool button_bar_wanted_ = true;
 };
 
 }  // namespace zelkora::ui

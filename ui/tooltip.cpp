@@ -15,6 +15,8 @@ void ToolTip::show_tooltip(QPoint pointer_global) {
     hide_tooltip();
     auto* label = new QLabel(text_, nullptr,
                              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    // Its own title, so that nothing looking for the main window by name finds it.
+    label->setWindowTitle(text_);
     label->setAttribute(Qt::WA_ShowWithoutActivating);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont font(QStringLiteral("Helvetica"));
