@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The real program with its own X server and its own PulseAudio (a null sink
+# whose monitor is recorded):
+#   1. a 3 s countdown: the time-up sound is heard at zero, at its full length;
+#   2. a left click in the window stops a playing sound.
+# Usage: test_sound_e2e.sh path/to/zelkora
+set -euo pipefail
+
+bin=$(readlink -f "$1")
+builtin_sound="$(dirname "$bin")/resources/time_up.wav"
+for tool in Xvfb xdotool pulseaudio pactl parec sox soxi; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 0; }
+done
+[ -f "$builtin_sound" ] || { echo "FAIL: no $builtin_sound"; exit 1; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    set +e
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Waits up to $1 seconds for a command to succeed.
+wait_for() {
+    local limit=$1; shift
+    local end=$((SECONDS + limit))
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.05
+    done
+}
+
+# --- a private X server, home, runtime folder and sound server
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset PULSE_SERVER PULSE_SINK
+
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+read -r num <"$work/display"
+export DISPLAY=":$num"
+
+# In the foreground of a child of ours (not -D), so that it is ours to stop and reap.
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target="file:$work/pulse.log" \
+    --load=module-native-protocol-unix --load="module-null-sink sink_name=zk" >/dev/null 2>&1 &
+pids+=($!)
+wait_for 10 pactl info || fail "pulseaudio does not answer"
+pactl set-default-sink zk
+
+# Raw 16-bit stereo at 44.1 kHz: 176400 bytes a second, readable while it grows.
+rate=176400
+parec -d zk.monitor --format=s16le --rate=44100 --channels=2 --latency-msec=20 >"$work/rec.raw" &
+pids+=($!)
+wait_for 5 test -s "$work/rec.raw" || fail "nothing recorded from the null sink"
+
+now_bytes() { stat -c %s "$work/rec.raw"; }
+secs() { awk -v b="$1" -v r=$rate 'BEGIN { printf "%.3f", b / r }'; }
+
+# Prints "onset span tail" in seconds for the recording from byte $1 on (or
+# for a WAV file given as $1): where sound starts, how long it lasts to its
+# last loud sample, and the silence after it. Prints nothing before any sound.
+analyse() {
+    local from=$1 fmt=(-t raw -r 44100 -e signed -b 16 -c 2)
+    if [ -f "$from" ]; then
+        sox "$from" "${fmt[@]}" "$work/slice.raw"
+    else
+        tail -c +$((from + 1)) "$work/rec.raw" | head -c $(( ($(now_bytes) - from) / 4 * 4 )) >"$work/slice.raw"
+    fi
+    local total after span
+    total=$(stat -c %s "$work/slice.raw")
+    sox "${fmt[@]}" "$work/slice.raw" "${fmt[@]}" "$work/after.raw" silence 1 0.005 1% 2>/dev/null
+    after=$(stat -c %s "$work/after.raw")
+    [ "$after" -gt 0 ] || return 0
+    sox "${fmt[@]}" "$work/after.raw" "${fmt[@]}" "$work/span.raw" reverse silence 1 0.005 1% 2>/dev/null
+    span=$(stat -c %s "$work/span.raw")
+    echo "$(secs $((total - after))) $(secs "$span") $(secs $((after - span)))"
+}
+
+# Waits up to $2 seconds until the recording from byte $1 holds a sound
+# followed by $3 seconds of silence; prints "onset span tail".
+wait_for_sound() {
+    local from=$1 limit=$2 quiet=$3 end=$((SECONDS + $2)) result
+    while [ $SECONDS -lt $end ]; do
+        result=$(analyse "$from")
+        if [ -n "$result" ] && awk -v t="${result##* }" -v q="$quiet" 'BEGIN { exit !(t >= q) }'; then
+            echo "$result"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# start_zelkora NAME CONFIG: its own settings folder; sets zpid and win.
+start_zelkora() {
+    local tmp="$work/$1"
+    mkdir -p "$tmp/Zelkora"
+    printf '%s' "$2" >"$tmp/Zelkora/Zelkora_config.json"
+    TMPDIR="$tmp" "$bin" >"$tmp/out.txt" 2>&1 &
+    zpid=$!
+    pids+=($zpid)
+    win=$(timeout 20 xdotool search --sync --onlyvisible --pid "$zpid" --name '^Zelkora' | head -1) ||
+        fail "no window for $1"
+    [ -n "$win" ] || fail "no window for $1"
+}
+
+stop_zelkora() {
+    kill "$zpid" 2>/dev/null || true
+    wait "$zpid" 2>/dev/null || true
+}
+
+# --- 1. the time-up sound at zero, at full length
+wav_length=$(soxi -D "$builtin_sound")
+read -r _ expected_span _ < <(analyse "$builtin_sound")
+launch=$(now_bytes)
+# The alert time stays above the start, so no pre-alert sounds.
+start_zelkora countdown '{"Timer": {"default_time": 3, "default_alert_time": 300},
+ "Settings": {"default_mode": "default_countdown"}}'
+read -r onset span tail < <(wait_for_sound "$launch" 15 0.4) || fail "no time-up sound within 15 s"
+stop_zelkora
+echo "time-up sound: onset $onset s after launch, heard for $span s (file $wav_length s, loud part $expected_span s)"
+# 00:02 at once, 00:00 two seconds later, the sound at the tick after.
+awk -v o="$onset" 'BEGIN { exit !(o >= 2.5 && o <= 5.0) }' || fail "sound at $onset s, expected about 3 s"
+awk -v s="$span" -v e="$expected_span" -v l="$wav_length" 'BEGIN { exit !(s >= e - 0.05 && s <= l + 0.05) }' ||
+    fail "heard $span s of a $wav_length s sound (loud part $expected_span s)"
+
+# --- 2. a left click stops a playing sound
+long="$work/long.wav"
+sox -n -r 44100 -b 16 -c 2 "$long" synth 4 sine 660 vol 0.4
+launch=$(now_bytes)
+start_zelkora click "{\"Timer\": {\"default_time\": 1, \"default_alert_time\": 300},
+ \"Sound\": {\"time_up_sound\": \"$long\"}, \"Settings\": {\"default_mode\": \"default_countdown\"}}"
+end=$((SECONDS + 15))
+until [ -n "$(analyse "$launch")" ]; do
+    [ $SECONDS -lt $end ] || fail "the long sound never started"
+    sleep 0.05
+done
+sleep 0.5  # let it play a little
+xdotool mousemove --window "$win" 60 30 click 1
+clicked=$(( $(now_bytes) - launch ))
+read -r onset span tail < <(wait_for_sound "$launch" 10 0.4) || fail "the sound did not stop"
+stop_zelkora
+click_at=$(secs "$clicked")
+stopped_at=$(awk -v o="$onset" -v s="$span" 'BEGIN { printf "%.3f", o + s }')
+echo "long sound: onset $onset s, clicked at $click_at s, silent from $stopped_at s (of a 4 s sound)"
+awk -v s="$span" 'BEGIN { exit !(s < 3.0) }' || fail "the click did not stop the sound (heard $span s)"
+awk -v t="$stopped_at" -v c="$click_at" 'BEGIN { exit !(t <= c + 0.3) }' ||
+    fail "sound went on until $stopped_at s after a click at $click_at s"
+echo "PASS"
