@@ -2,7 +2,9 @@
 # The real program with its own X server and its own PulseAudio (a null sink
 # whose monitor is recorded):
 #   1. a 3 s countdown: the time-up sound is heard at zero, at its full length;
-#   2. a left click in the window stops a playing sound.
+#   2. a left click in the window stops a playing sound;
+#   3. a file that exists but cannot be played is reported on one line and
+#      the count goes on.
 # Usage: test_sound_e2e.sh path/to/zelkora
 set -euo pipefail
 
@@ -153,4 +155,12 @@ echo "long sound: onset $onset s, clicked at $click_at s, silent from $stopped_a
 awk -v s="$span" 'BEGIN { exit !(s < 3.0) }' || fail "the click did not stop the sound (heard $span s)"
 awk -v t="$stopped_at" -v c="$click_at" 'BEGIN { exit !(t <= c + 0.3) }' ||
     fail "sound went on until $stopped_at s after a click at $click_at s"
+# --- 3. a file that cannot be played
+head -c 4000 /dev/urandom >"$work/noise.wav"
+start_zelkora broken "{\"Timer\": {\"default_time\": 1, \"default_alert_time\": 300},
+ \"Sound\": {\"time_up_sound\": \"$work/noise.wav\"}, \"Settings\": {\"default_mode\": \"default_countdown\"}}"
+wait_for 10 grep -q "noise.wav" "$work/broken/out.txt" || fail "no diagnostic for a file that cannot be played"
+kill -0 "$zpid" || fail "the program ended"
+stop_zelkora
+echo "unplayable file: $(grep noise.wav "$work/broken/out.txt")"
 echo "PASS"
