@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ui/glyph_button.h"
 #include "ui/tooltip.h"
 
 namespace zelkora::ui {
@@ -33,12 +34,8 @@ void set_colors(QWidget* widget, const QString& fg, const QString& bg) {
 }
 
 namespace {
-// Buttons draw through a style sheet (a plain palette would leave the native
-// bevel), so their colours go there too.
 void set_button_colors(QPushButton* button, const QString& bg, const QString& fg) {
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background-color: %1; color: %2; "
-                                         "padding: 0px 2px; }")
-                              .arg(bg, fg));
+    if (auto* glyph = qobject_cast<GlyphButton*>(button)) glyph->set_colors(bg, fg);
 }
 }  // namespace
 
@@ -102,10 +99,8 @@ void MainWindow::create_buttons(const QString& bg, const QString& fg) {
     error_label->hide();
 
     auto make = [&](const char* glyph, const char* tip) {
-        auto* button = new QPushButton(QString::fromUtf8(glyph), button_frame);
+        auto* button = new GlyphButton(QString::fromUtf8(glyph), button_frame);
         button->setFont(glyph_font(14));
-        button->setFlat(true);
-        button->setFocusPolicy(Qt::NoFocus);
         new ToolTip(button, QString::fromUtf8(tip));
         bar->addWidget(button);
         return button;

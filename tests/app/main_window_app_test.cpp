@@ -46,7 +46,9 @@ TEST(ButtonBar, TenGlyphButtonsWithTheirTooltipsAndTheHiddenGlyph) {
         EXPECT_EQ(bar->indexOf(expected[i].first), static_cast<int>(i));
         ASSERT_NE(ui::tooltip_of(expected[i].first), nullptr);
         EXPECT_EQ(ui::tooltip_of(expected[i].first)->text(), expected[i].second);
-        EXPECT_TRUE(expected[i].first->styleSheet().contains("border: none"));
+        EXPECT_TRUE(expected[i].first->isFlat());
+        EXPECT_EQ(expected[i].first->palette().color(QPalette::Button).name(), "#d35400");
+        EXPECT_EQ(expected[i].first->palette().color(QPalette::ButtonText).name(), "#ffffff");
     }
     EXPECT_TRUE(w->error_label->isHidden());
     EXPECT_EQ(ui::tooltip_of(w->error_label)->text(), QStringLiteral("提示音文件未找到"));
@@ -290,8 +292,8 @@ TEST(Styles, ChangeStyleRecoloursTheWindowAndTheBarIncludingTheGlyph) {
         EXPECT_EQ(bg_of(part), "#34495e");
     EXPECT_EQ(fg_of(w->time_label), "#ecf0f1");
     EXPECT_EQ(fg_of(w->current_time_label), "#ecf0f1");
-    EXPECT_TRUE(w->style_button->styleSheet().contains("#34495E"));
-    EXPECT_TRUE(w->style_button->styleSheet().contains("#ECF0F1"));
+    EXPECT_EQ(w->style_button->palette().color(QPalette::Button).name(), "#34495e");
+    EXPECT_EQ(w->style_button->palette().color(QPalette::ButtonText).name(), "#ecf0f1");
     // The warning glyph loses its red.
     EXPECT_EQ(fg_of(w->error_label), "#ecf0f1");
     // Repeats are allowed: the same row twice.

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# CPU used by the real program while it counts down with the clock label shown,
+# under a private Xvfb: utime + stime from /proc/<pid>/stat over a window.
+#   bench/cpu_counting.sh [seconds=60] [zelkora binary]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+bin=${2:-$root/build/bin/zelkora}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+read -r num <"$work/display"
+export DISPLAY=":$num"
+export PULSE_SERVER=unix:/nonexistent  # no sound server: nothing to play anyway
+
+mkdir -p "$work/Zelkora"
+cat >"$work/Zelkora/Zelkora_config.json" <<JSON
+{"Window": {"width": 380, "height": 150, "x": 100, "y": 100},
+ "Timer": {"default_time": 3600, "default_alert_time": 300},
+ "Settings": {"default_mode": "default_countdown"}}
+JSON
+TMPDIR="$work" "$bin" >"$work/out.txt" 2>&1 &
+pid=$!
+pids+=($pid)
+win=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Zelkora' | head -1)
+# The clock button: eighth in the centred bar, 30 px apart, 22 px above the bottom.
+xdotool mousemove --window "$win" $((380 / 2 - 135 + 30 * 7)) $((150 - 22)) click 1
+xdotool mousemove 0 0
+sleep 2  # past start-up
+
+ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+hz=$(getconf CLK_TCK)
+t0=$(ticks); s0=$(date +%s.%N)
+sleep "$seconds"
+t1=$(ticks); s1=$(date +%s.%N)
+awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s0="$s0" -v s1="$s1" 'BEGIN {
+    cpu = (b - a) / hz; wall = s1 - s0
+    printf "CPU while counting with the clock shown: %.2f s of CPU in %.1f s = %.3f %% of a core\n",
+           cpu, wall, 100 * cpu / wall }'
+rss=$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status")
+echo "resident memory: $((rss / 1024)) MiB"
