@@ -21,9 +21,10 @@ void TransparentTimerApp::play_time_up_sound() {
 }
 
 void TransparentTimerApp::_play_sound(const QString& sound_file) {
-    if (pointer_filter) pointer_filter->install_press_once([this] {
-        if (deps_.sound) deps_.sound->stop_all();
-    });
+    if (pointer_filter)
+        pointer_filter->install_press_once([this] {
+            if (deps_.sound) deps_.sound->stop_all();
+        });
     if (!deps_.sound) return;
     QString error;
     if (!deps_.sound->play_file(sound_file, &error)) {

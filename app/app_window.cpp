@@ -16,7 +16,8 @@ void TransparentTimerApp::create_buttons() {
     });
     connect(root->pause_button, &QPushButton::clicked, this, [this] { toggle_pause(); });
     connect(root->reset_button, &QPushButton::clicked, this, [this] { reset_timer(); });
-    connect(root->small_size_button, &QPushButton::clicked, this, [this] { set_window_size(QStringLiteral("small")); });
+    connect(root->small_size_button, &QPushButton::clicked, this,
+            [this] { set_window_size(QStringLiteral("small")); });
     connect(root->medium_size_button, &QPushButton::clicked, this,
             [this] { set_window_size(QStringLiteral("medium")); });
     connect(root->opacity_button, &QPushButton::clicked, this, [this] { change_opacity(); });
@@ -81,18 +82,18 @@ void TransparentTimerApp::toggle_titlebar() {
 
 void TransparentTimerApp::check_cursor_position(QPoint pos) {
     switch (ui::edge_zone(pos, root->size())) {
-    case ui::EdgeZone::Horizontal:
-        root->setCursor(Qt::SizeHorCursor);
-        drag_action = ui::DragAction::Resize;
-        break;
-    case ui::EdgeZone::Vertical:
-        root->setCursor(Qt::SizeVerCursor);
-        drag_action = ui::DragAction::Resize;
-        break;
-    case ui::EdgeZone::None:
-        root->unsetCursor();
-        drag_action = ui::DragAction::Move;
-        break;
+        case ui::EdgeZone::Horizontal:
+            root->setCursor(Qt::SizeHorCursor);
+            drag_action = ui::DragAction::Resize;
+            break;
+        case ui::EdgeZone::Vertical:
+            root->setCursor(Qt::SizeVerCursor);
+            drag_action = ui::DragAction::Resize;
+            break;
+        case ui::EdgeZone::None:
+            root->unsetCursor();
+            drag_action = ui::DragAction::Move;
+            break;
     }
 }
 
@@ -139,14 +140,16 @@ void TransparentTimerApp::toggle_current_time() {
     show_current_time = !show_current_time;
     root->set_clock_visible(show_current_time);
     if (hooks.relabel_menu_entry)
-        hooks.relabel_menu_entry(20, show_current_time ? QStringLiteral("隐藏当前时间") : QStringLiteral("显示当前时间"));
+        hooks.relabel_menu_entry(
+            20, show_current_time ? QStringLiteral("隐藏当前时间") : QStringLiteral("显示当前时间"));
 }
 
 void TransparentTimerApp::toggle_button_frame() {
     show_button_frame = !show_button_frame;
     root->set_button_bar_visible(show_button_frame);
     if (hooks.relabel_menu_entry)
-        hooks.relabel_menu_entry(19, show_button_frame ? QStringLiteral("隐藏功能图标") : QStringLiteral("显示功能图标"));
+        hooks.relabel_menu_entry(
+            19, show_button_frame ? QStringLiteral("隐藏功能图标") : QStringLiteral("显示功能图标"));
 }
 
 }  // namespace zelkora

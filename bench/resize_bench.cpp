@@ -20,7 +20,9 @@ namespace {
 
 void print_stats(const char* what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[static_cast<std::size_t>(q * static_cast<double>(ms.size() - 1))]; };
+    const auto at = [&](double q) {
+        return ms[static_cast<std::size_t>(q * static_cast<double>(ms.size() - 1))];
+    };
     std::printf("%-28s n=%zu  min %.3f  median %.3f  p95 %.3f  max %.3f ms\n", what, ms.size(), ms.front(),
                 at(0.5), at(0.95), ms.back());
 }
@@ -69,8 +71,9 @@ int main(int argc, char** argv) {
         with_paint.push_back(b);
     }
     app.on_resize_end();
-    std::printf("platform %s, final size %dx%d, time font %d pt\n", qPrintable(QGuiApplication::platformName()),
-                window.width(), window.height(), app.font_size.pointSize());
+    std::printf("platform %s, final size %dx%d, time font %d pt\n",
+                qPrintable(QGuiApplication::platformName()), window.width(), window.height(),
+                app.font_size.pointSize());
     print_stats("on_resize (incl. resize_font)", resize_only);
     print_stats("on_resize + repaint", with_paint);
     return 0;

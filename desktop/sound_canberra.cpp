@@ -19,15 +19,15 @@ constexpr std::uint32_t kSoundId = 1;
 // is nowhere to play it).
 bool is_file_error(int code) {
     switch (code) {
-    case CA_ERROR_NOTFOUND:
-    case CA_ERROR_CORRUPT:
-    case CA_ERROR_NOTSUPPORTED:
-    case CA_ERROR_ACCESS:
-    case CA_ERROR_IO:
-    case CA_ERROR_TOOBIG:
-        return true;
-    default:
-        return false;
+        case CA_ERROR_NOTFOUND:
+        case CA_ERROR_CORRUPT:
+        case CA_ERROR_NOTSUPPORTED:
+        case CA_ERROR_ACCESS:
+        case CA_ERROR_IO:
+        case CA_ERROR_TOOBIG:
+            return true;
+        default:
+            return false;
     }
 }
 

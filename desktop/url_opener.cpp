@@ -5,8 +5,6 @@
 
 namespace zelkora::desktop {
 
-void open_in_browser(const QString& address) {
-    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
-}
+void open_in_browser(const QString& address) { QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode)); }
 
 }  // namespace zelkora::desktop

@@ -5,10 +5,11 @@
 namespace zelkora::ui {
 
 QString about_text(int year) {
-    return QStringLiteral("当前版本：1.31\n"
-                          "由 Zelkora 团队制作\n"
-                          "联系我们：hello@zelkora.example\n"
-                          "© %1 Zelkora")
+    return QStringLiteral(
+               "当前版本：1.31\n"
+               "由 Zelkora 团队制作\n"
+               "联系我们：hello@zelkora.example\n"
+               "© %1 Zelkora")
         .arg(year);
 }
 

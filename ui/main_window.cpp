@@ -181,7 +181,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == time_label && event->type() == QEvent::FontChange) {
         fit_button_bar();
     } else if (watched == time_label && event->type() == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // After the press has been handled: the frame change re-creates the window.
         if (on_time_label_double_click) QTimer::singleShot(0, this, [this] { on_time_label_double_click(); });
     } else if (watched == error_label && event->type() == QEvent::MouseButtonPress &&

@@ -13,6 +13,7 @@ struct ColourStyle {
 
 // The 24 colour styles that the style button picks from. "#34495E" appears
 // twice on purpose, with two text colours.
+// clang-format off
 inline constexpr std::array<ColourStyle, 24> kColourStyles{{
     {"#2C3E50", "white", "yellow"},
     {"#34495E", "yellow", "red"},
@@ -39,6 +40,7 @@ inline constexpr std::array<ColourStyle, 24> kColourStyles{{
     {"#212121", "#B0BEC5", "#FF5252"},
     {"#FF7043", "white", "black"},
 }};
+// clang-format on
 
 // Returns a number in [0, bound), uniformly.
 using RandomBelow = std::function<int(int bound)>;

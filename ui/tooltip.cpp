@@ -13,8 +13,8 @@ ToolTip::~ToolTip() { hide_tooltip(); }
 
 void ToolTip::show_tooltip(QPoint pointer_global) {
     hide_tooltip();
-    auto* label = new QLabel(text_, nullptr,
-                             Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    auto* label =
+        new QLabel(text_, nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     // Its own title, so that nothing looking for the main window by name finds it.
     label->setWindowTitle(text_);
     label->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -22,8 +22,9 @@ void ToolTip::show_tooltip(QPoint pointer_global) {
     QFont font(QStringLiteral("Helvetica"));
     font.setPointSize(10);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("QLabel { background-color: yellow; color: black; border: 1px solid black; "
-                                        "padding: 0px 1px; }"));
+    label->setStyleSheet(
+        QStringLiteral("QLabel { background-color: yellow; color: black; border: 1px solid black; "
+                       "padding: 0px 1px; }"));
     label->adjustSize();
     label->move(pointer_global + QPoint(20, 20));
     label->show();
@@ -38,15 +39,15 @@ void ToolTip::hide_tooltip() {
 bool ToolTip::eventFilter(QObject* watched, QEvent* event) {
     if (watched == widget_) {
         switch (event->type()) {
-        case QEvent::Enter:
-            show_tooltip(static_cast<QEnterEvent*>(event)->globalPosition().toPoint());
-            break;
-        case QEvent::Leave:
-        case QEvent::Hide:  // a hidden bar takes its tooltips with it
-            hide_tooltip();
-            break;
-        default:
-            break;
+            case QEvent::Enter:
+                show_tooltip(static_cast<QEnterEvent*>(event)->globalPosition().toPoint());
+                break;
+            case QEvent::Leave:
+            case QEvent::Hide:  // a hidden bar takes its tooltips with it
+                hide_tooltip();
+                break;
+            default:
+                break;
         }
     }
     return QObject::eventFilter(watched, event);

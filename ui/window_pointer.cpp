@@ -5,7 +5,9 @@
 
 namespace zelkora::ui {
 
-WindowPointerFilter::WindowPointerFilter(QWidget* window) : QObject(window), window_(window) { attach(window); }
+WindowPointerFilter::WindowPointerFilter(QWidget* window) : QObject(window), window_(window) {
+    attach(window);
+}
 
 void WindowPointerFilter::attach(QWidget* widget) {
     if (!widget) return;
@@ -35,8 +37,8 @@ bool WindowPointerFilter::eventFilter(QObject* watched, QEvent* event) {
         if (child->isWidgetType()) attach(static_cast<QWidget*>(child));
         return false;
     }
-    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-        type != QEvent::MouseButtonRelease)
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
+        type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != window_) return false;
@@ -46,32 +48,32 @@ bool WindowPointerFilter::eventFilter(QObject* watched, QEvent* event) {
     const QPoint local = mouse->position().toPoint();
     const QPoint pos = widget == window_ ? local : widget->mapTo(window_, local);
     switch (type) {
-    case QEvent::MouseMove:
-        if (left_down_ && (mouse->buttons() & Qt::LeftButton)) {
-            if (on_drag_motion) on_drag_motion(pos, mouse->globalPosition().toPoint());
-        } else if (!(mouse->buttons() & Qt::LeftButton)) {
-            left_down_ = false;  // a release we never saw (e.g. taken by a dialog)
-            if (on_motion) on_motion(pos);
-        }
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:  // the second press of a double click
-        if (mouse->button() != Qt::LeftButton) break;
-        left_down_ = true;
-        if (press_once_) {
-            auto handler = std::move(press_once_);
-            press_once_ = nullptr;
-            handler();
-        }
-        if (on_left_press) on_left_press(pos);
-        break;
-    case QEvent::MouseButtonRelease:
-        if (mouse->button() != Qt::LeftButton) break;
-        left_down_ = false;
-        if (on_left_release) on_left_release();
-        break;
-    default:
-        break;
+        case QEvent::MouseMove:
+            if (left_down_ && (mouse->buttons() & Qt::LeftButton)) {
+                if (on_drag_motion) on_drag_motion(pos, mouse->globalPosition().toPoint());
+            } else if (!(mouse->buttons() & Qt::LeftButton)) {
+                left_down_ = false;  // a release we never saw (e.g. taken by a dialog)
+                if (on_motion) on_motion(pos);
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:  // the second press of a double click
+            if (mouse->button() != Qt::LeftButton) break;
+            left_down_ = true;
+            if (press_once_) {
+                auto handler = std::move(press_once_);
+                press_once_ = nullptr;
+                handler();
+            }
+            if (on_left_press) on_left_press(pos);
+            break;
+        case QEvent::MouseButtonRelease:
+            if (mouse->button() != Qt::LeftButton) break;
+            left_down_ = false;
+            if (on_left_release) on_left_release();
+            break;
+        default:
+            break;
     }
     return false;
 }

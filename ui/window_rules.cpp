@@ -13,7 +13,8 @@ EdgeZone edge_zone(QPoint pos, QSize window) {
 }
 
 QSize resized(QSize window, QPoint delta) {
-    return {std::max(window.width() + delta.x(), kMinWidth), std::max(window.height() + delta.y(), kMinHeight)};
+    return {std::max(window.width() + delta.x(), kMinWidth),
+            std::max(window.height() + delta.y(), kMinHeight)};
 }
 
 QPoint centred_on(QPoint pointer_global, QSize window) {
@@ -25,8 +26,10 @@ std::optional<PresetGeometry> preset_geometry(const QString& name, QSize screen)
     // Real-valued divisions, then cut toward zero.
     const double sw = screen.width(), sh = screen.height();
     const int top_right_x = static_cast<int>(sw / 4 * 3);
-    if (name == QLatin1String("small")) return PresetGeometry{false, false, QRect(top_right_x, 0, 100, 33), false};
-    if (name == QLatin1String("medium")) return PresetGeometry{false, false, QRect(top_right_x, 0, 200, 60), false};
+    if (name == QLatin1String("small"))
+        return PresetGeometry{false, false, QRect(top_right_x, 0, 100, 33), false};
+    if (name == QLatin1String("medium"))
+        return PresetGeometry{false, false, QRect(top_right_x, 0, 200, 60), false};
     if (name == QLatin1String("normal")) {
         const int w = 466, h = 300;
         const QRect rect(static_cast<int>(sw / 2 - w / 2.0), static_cast<int>(sh / 2 - h / 2.0), w, h);

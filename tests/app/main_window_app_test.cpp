@@ -91,7 +91,9 @@ TEST(SizePresets, SmallMediumNormalFullOnThisScreen) {
     w->show();
     const QSize screen = screen_of(w);
     std::vector<std::pair<int, QString>> relabels;
-    app.hooks.relabel_menu_entry = [&](int entry, const QString& label) { relabels.emplace_back(entry, label); };
+    app.hooks.relabel_menu_entry = [&](int entry, const QString& label) {
+        relabels.emplace_back(entry, label);
+    };
 
     app.set_window_size("full");
     EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen);
@@ -125,7 +127,8 @@ TEST(SizePresets, SmallMediumNormalFullOnThisScreen) {
     EXPECT_TRUE(app.show_current_time);
     EXPECT_FALSE(w->current_time_label->isHidden());
     using Relabel = std::pair<int, QString>;
-    EXPECT_EQ(relabels, (std::vector<Relabel>{{20, QStringLiteral("隐藏当前时间")}, {20, QStringLiteral("隐藏当前时间")}}));
+    EXPECT_EQ(relabels, (std::vector<Relabel>{{20, QStringLiteral("隐藏当前时间")},
+                                              {20, QStringLiteral("隐藏当前时间")}}));
     // The presets leave the title-bar flag alone.
     EXPECT_FALSE(app.titlebar_visible);
 }
@@ -245,7 +248,8 @@ TEST(Dragging, EveryWidgetOfTheWindowIsWatchedWithMouseTracking) {
     h.start();
     auto* w = h.window.get();
     EXPECT_TRUE(w->hasMouseTracking());
-    for (auto* child : w->findChildren<QWidget*>()) EXPECT_TRUE(child->hasMouseTracking()) << child->metaObject()->className();
+    for (auto* child : w->findChildren<QWidget*>())
+        EXPECT_TRUE(child->hasMouseTracking()) << child->metaObject()->className();
     // Widgets added later are watched too.
     auto* late = new QLabel(w->main_frame);
     EXPECT_TRUE(late->hasMouseTracking());
@@ -309,7 +313,9 @@ TEST(Toggles, ClockLabelAndButtonBarWithTheirMenuLabels) {
     auto* w = h.window.get();
     w->resize(466, 300);
     std::vector<std::pair<int, QString>> relabels;
-    app.hooks.relabel_menu_entry = [&](int entry, const QString& label) { relabels.emplace_back(entry, label); };
+    app.hooks.relabel_menu_entry = [&](int entry, const QString& label) {
+        relabels.emplace_back(entry, label);
+    };
 
     app.toggle_current_time();
     EXPECT_TRUE(app.show_current_time);

@@ -10,7 +10,10 @@ namespace zelkora::ui {
 namespace {
 
 TEST(SyncWindow, CountdownFormAlsoInOvertime) {
-    struct Case { std::int64_t seconds; const char* text; };
+    struct Case {
+        std::int64_t seconds;
+        const char* text;
+    };
     for (const Case c : {Case{0, "00:00"}, Case{59, "00:59"}, Case{65, "01:05"}, Case{3599, "59:59"},
                          Case{3605, "01:00:05"}, Case{3725, "01:02:05"}, Case{360000, "100:00:00"}})
         EXPECT_EQ(sync_time_text(c.seconds), c.text) << c.seconds;

@@ -10,19 +10,19 @@ namespace {
 
 TEST(EdgeZone, FivePixelsOnEverySideCornersCountAsLeftRight) {
     const QSize w(200, 100);
-    struct Case { QPoint pos; EdgeZone zone; };
+    struct Case {
+        QPoint pos;
+        EdgeZone zone;
+    };
     for (const Case c : {
-             Case{{5, 50}, EdgeZone::Horizontal},   // x = 5 is in
-             Case{{6, 50}, EdgeZone::None},         // x = 6 is out
+             Case{{5, 50}, EdgeZone::Horizontal},  // x = 5 is in
+             Case{{6, 50}, EdgeZone::None},        // x = 6 is out
              Case{{0, 50}, EdgeZone::Horizontal},
-             Case{{194, 50}, EdgeZone::None},       // right zone begins at W - 5
-             Case{{195, 50}, EdgeZone::Horizontal},
-             Case{{100, 5}, EdgeZone::Vertical},
-             Case{{100, 6}, EdgeZone::None},
-             Case{{100, 94}, EdgeZone::None},
-             Case{{100, 95}, EdgeZone::Vertical},
-             Case{{2, 98}, EdgeZone::Horizontal},   // corner
-             Case{{198, 1}, EdgeZone::Horizontal},  // corner
+             Case{{194, 50}, EdgeZone::None},  // right zone begins at W - 5
+             Case{{195, 50}, EdgeZone::Horizontal}, Case{{100, 5}, EdgeZone::Vertical},
+             Case{{100, 6}, EdgeZone::None}, Case{{100, 94}, EdgeZone::None},
+             Case{{100, 95}, EdgeZone::Vertical}, Case{{2, 98}, EdgeZone::Horizontal},  // corner
+             Case{{198, 1}, EdgeZone::Horizontal},                                      // corner
          })
         EXPECT_EQ(edge_zone(c.pos, w), c.zone) << c.pos.x() << "," << c.pos.y();
 }
@@ -30,7 +30,7 @@ TEST(EdgeZone, FivePixelsOnEverySideCornersCountAsLeftRight) {
 TEST(ResizeArithmetic, FollowsThePointerAndStopsAtThirtyByTwenty) {
     EXPECT_EQ(resized({200, 100}, {15, -7}), QSize(215, 93));
     EXPECT_EQ(resized({200, 100}, {-30, 0}), QSize(170, 100));  // left edge dragged left: narrower
-    EXPECT_EQ(resized({40, 30}, {-10, -10}), QSize(30, 20));     // exactly the limit
+    EXPECT_EQ(resized({40, 30}, {-10, -10}), QSize(30, 20));    // exactly the limit
     EXPECT_EQ(resized({40, 30}, {-500, -500}), QSize(30, 20));
     EXPECT_EQ(resized({31, 21}, {-2, -2}), QSize(30, 20));
 }
