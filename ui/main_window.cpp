@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ui/cached_text_label.h"
 #include "ui/glyph_button.h"
 #include "ui/tooltip.h"
 
@@ -29,8 +30,10 @@ void set_colors(QWidget* widget, const QString& fg, const QString& bg) {
     QPalette pal = widget->palette();
     pal.setColor(QPalette::WindowText, QColor(fg));
     pal.setColor(QPalette::Window, QColor(bg));
-    widget->setPalette(pal);
     widget->setAutoFillBackground(true);
+    // The display is recoloured at every tick, mostly to the same colours.
+    if (widget->testAttribute(Qt::WA_SetPalette) && pal == widget->palette()) return;
+    widget->setPalette(pal);
 }
 
 namespace {
@@ -62,7 +65,7 @@ void MainWindow::build(const QString& bg, const QString& fg) {
     set_colors(time_frame, fg, bg);
     auto* time_row = new QHBoxLayout(time_frame);
     time_row->setContentsMargins(0, 0, 0, 0);
-    time_label = new QLabel(time_frame);
+    time_label = new CachedTextLabel(time_frame);
     time_label->setAlignment(Qt::AlignCenter);
     // The font follows the window width; the label must never push the window larger.
     time_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -73,7 +76,7 @@ void MainWindow::build(const QString& bg, const QString& fg) {
     // their fonts (the clock's is 0.6 of the time's), so both sets of digits fit.
     column->addWidget(time_frame, 5);
 
-    current_time_label = new QLabel(main_frame);
+    current_time_label = new CachedTextLabel(main_frame);
     current_time_label->setAlignment(Qt::AlignCenter);
     current_time_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     set_colors(current_time_label, fg, bg);
