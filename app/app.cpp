@@ -72,7 +72,9 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     if (deps_.start_clock_refresh) update_current_time();
 }
 
-TransparentTimerApp::~TransparentTimerApp() = default;
+TransparentTimerApp::~TransparentTimerApp() {
+    if (clock_refresh_) deps_.scheduler->cancel(*clock_refresh_);
+}
 
 QDateTime TransparentTimerApp::now() const {
     return deps_.now ? deps_.now() : QDateTime::currentDateTime();

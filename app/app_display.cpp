@@ -1,5 +1,3 @@
-#include <QTimer>
-
 #include <cstdio>
 
 #include "app/transparent_timer_app.h"
@@ -58,7 +56,12 @@ void TransparentTimerApp::resize_font() {
 void TransparentTimerApp::update_current_time() {
     if (show_current_time)
         root->current_time_label->setText(now().toString(QStringLiteral("HH:mm:ss")));
-    QTimer::singleShot(1000, Qt::PreciseTimer, this, [this] { update_current_time(); });
+    // Again a second from now; while the engine runs, on its next tick, so the
+    // two labels change in one pass of the event loop and repaint together.
+    TickScheduler& scheduler = *deps_.scheduler;
+    const std::int64_t now_ms = scheduler.now_ms();
+    const std::int64_t next = engine.next_tick_after(now_ms).value_or(now_ms + TimerEngine::kTickMs);
+    clock_refresh_ = scheduler.arm(next, [this] { update_current_time(); });
 }
 
 }  // namespace zelkora

@@ -40,24 +40,18 @@ bool TransparentTimerApp::stop_on_click_installed() const {
     return pointer_filter && pointer_filter->has_press_once();
 }
 
-void TransparentTimerApp::toggle_alert_sound() {
+void TransparentTimerApp::toggle_preview(bool& playing, const QString& sound_file) {
     if (deps_.sound) {
-        if (alert_sound_playing)
+        if (playing)
             deps_.sound->stop_all();
         else
-            deps_.sound->play_preview(alert_sound_file);
+            deps_.sound->play_preview(sound_file);
     }
-    alert_sound_playing = !alert_sound_playing;
+    playing = !playing;
 }
 
-void TransparentTimerApp::toggle_time_up_sound() {
-    if (deps_.sound) {
-        if (time_up_sound_playing)
-            deps_.sound->stop_all();
-        else
-            deps_.sound->play_preview(time_up_sound_file);
-    }
-    time_up_sound_playing = !time_up_sound_playing;
-}
+void TransparentTimerApp::toggle_alert_sound() { toggle_preview(alert_sound_playing, alert_sound_file); }
+
+void TransparentTimerApp::toggle_time_up_sound() { toggle_preview(time_up_sound_playing, time_up_sound_file); }
 
 }  // namespace zelkora

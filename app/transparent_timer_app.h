@@ -143,6 +143,8 @@ public:
     void _play_sound(const QString& sound_file);
     void toggle_alert_sound();
     void toggle_time_up_sound();
+    // A preview button: the first press plays, the next stops (whatever is playing).
+    void toggle_preview(bool& playing, const QString& sound_file);
     // A left press anywhere in the main window will stop all sounds (once).
     bool stop_on_click_installed() const;
 
@@ -203,6 +205,7 @@ private:
 
     AppDeps deps_;
     std::unique_ptr<config::ConfigStore> store_;
+    std::optional<TickScheduler::Handle> clock_refresh_;
 };
 
 }  // namespace zelkora

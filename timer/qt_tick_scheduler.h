@@ -2,16 +2,20 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
+#include <QTimerEvent>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "timer/tick_scheduler.h"
 
 namespace zelkora {
 
 // TickScheduler on the Qt event loop: precise single-shot timers aimed at
-// monotonic deadlines (coarse timers may fire 5 % off).
+// monotonic deadlines (coarse timers may fire 5 % off). Work armed for the same
+// deadline shares one timer, so it runs in one pass of the event loop and the
+// window repaints once for all of it.
 class QtTickScheduler : public QObject, public TickScheduler {
 public:
     explicit QtTickScheduler(QObject* parent = nullptr);
@@ -22,9 +26,22 @@ public:
     void cancel(Handle handle) override;
 
 private:
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    // One event-loop timer per deadline (no QTimer objects: a tick allocates
+    // nothing and posts nothing).
+    struct Slot {
+        int timer_id = 0;
+        std::vector<std::pair<Handle, std::function<void()>>> work;
+    };
+
     QElapsedTimer clock_;
     Handle next_handle_ = 1;
-    std::map<Handle, QTimer*> timers_;
+    std::map<std::int64_t, Slot> slots_;          // by deadline
+    std::map<int, std::int64_t> deadline_of_timer_;
+    std::map<Handle, std::int64_t> deadline_of_;  // armed and not yet run
 };
 
 }  // namespace zelkora

@@ -105,6 +105,12 @@ void TimerEngine::cancel_pending_tick() {
     timer_id.reset();
 }
 
+std::optional<std::int64_t> TimerEngine::next_tick_after(std::int64_t now_ms) const {
+    if (!running || paused || !timer_id) return std::nullopt;
+    if (now_ms < anchor_ms_) return anchor_ms_;
+    return anchor_ms_ + ((now_ms - anchor_ms_) / kTickMs + 1) * kTickMs;
+}
+
 void TimerEngine::quick_timer(std::int64_t preset_time) { start_timer(preset_time); }
 
 void TimerEngine::counting_down_timer() {

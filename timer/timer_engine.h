@@ -72,6 +72,11 @@ public:
     // Pauses with no tick pending (schedule-run cancel).
     void cancel_pending_tick();
 
+    // The next point on the monotonic clock, strictly after `now_ms`, at which
+    // a running engine ticks (ticks fall on anchor + k * 1000 ms); nothing when
+    // it is paused or stopped. Lets other once-a-second work share its wake-up.
+    std::optional<std::int64_t> next_tick_after(std::int64_t now_ms) const;
+
 private:
     void arm_next_tick();
     void restart_anchor();

@@ -249,3 +249,20 @@ TEST_F(EngineTest, StartsHideTheWarningGlyphAndRelabelTheMenu) {
 
 }  // namespace
 }  // namespace zelkora
+
+namespace zelkora {
+namespace {
+
+TEST_F(EngineTest, NextTickAfterFollowsTheRunningEngineOnly) {
+    engine.quick_timer(100);
+    const std::int64_t start = clock.now_ms();
+    EXPECT_EQ(engine.next_tick_after(start), start + 1000);
+    EXPECT_EQ(engine.next_tick_after(start + 1000), start + 2000);  // strictly after
+    clock.advance(2500);
+    EXPECT_EQ(engine.next_tick_after(clock.now_ms()), start + 3000);
+    engine.toggle_pause();
+    EXPECT_EQ(engine.next_tick_after(clock.now_ms()), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zelkora
