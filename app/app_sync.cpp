@@ -1,6 +1,7 @@
 #include "app/transparent_timer_app.h"
 #include "desktop/url_opener.h"
 #include "ui/about.h"
+#include "ui/key_dispatcher.h"
 
 namespace zelkora {
 
@@ -10,6 +11,9 @@ void TransparentTimerApp::show_current_time_window() {
     window->on_context_menu = [this](QPoint global) {
         if (hooks.show_context_menu) hooks.show_context_menu(global);
     };
+    // Not owned by the main window (it must not stay above it), yet the
+    // application-wide keys act in it too.
+    ui::KeyDispatcher::set_window_scope(window, ui::KeyScope::Application);
     sync_windows.add(window);
     current_time_window = window;
     current_time_display_label = window->label();

@@ -117,12 +117,15 @@ TEST_F(KeyCase, CtrlQExitsFromAnyWindowButNotBehindAModalBox) {
     EXPECT_EQ(h.exits, std::vector<int>{0});
     QTest::keyClick(table(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(h.exits.size(), 2u);
+    app->show_current_time_window();
+    QTest::keyClick(app->current_time_window.data(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(h.exits.size(), 3u);
 
     QWidget modal(h.window.get(), Qt::Dialog);
     modal.setWindowModality(Qt::ApplicationModal);
     modal.show();
     QTest::keyClick(table(), Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_EQ(h.exits.size(), 2u);
+    EXPECT_EQ(h.exits.size(), 3u);
 }
 
 TEST(KeyDispatcher, WindowsOfOtherOwnersAreLeftAlone) {
