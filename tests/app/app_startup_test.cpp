@@ -117,3 +117,18 @@ TEST(AppShutdown, CloseSavesTheIndentedFileWithTheCountedValueAndExitsZero) {
 
 }  // namespace
 }  // namespace zelkora
+
+namespace zelkora {
+namespace {
+
+TEST(AppShutdown, TheWindowManagersCloseRequestRunsTheExitSequence) {
+    testing::AppHarness h;
+    h.start();
+    h.window->show();
+    EXPECT_FALSE(h.window->close());  // refused: the exit sequence ends the process itself
+    EXPECT_EQ(h.exits, std::vector<int>{0});
+    EXPECT_NE(h.read_config().find("\"last_time_remaining\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zelkora
