@@ -8,21 +8,7 @@ bin=${1:-$root/build/bin/zelkora}
 out=${2:-$root/build/screenshots}
 mkdir -p "$out"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-read -r num <"$work/display"
-export DISPLAY=":$num"
+source "$root/scripts/private-xvfb.sh"
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 # A window mapped while openbox is still starting can stay unmapped.
