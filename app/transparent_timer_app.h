@@ -15,6 +15,7 @@
 #include "desktop/sound.h"
 #include "schedule/editor_logic.h"
 #include "schedule/entry.h"
+#include "schedule/run.h"
 #include "schedule/schedule_file.h"
 #include "timer/timer_engine.h"
 #include "ui/dialogs.h"
@@ -167,8 +168,6 @@ public:
     QPushButton* advance_button = nullptr;
     QPushButton* postpone_button = nullptr;
     QPushButton* schedule_button = nullptr;
-    bool timer_running = false;
-    schedule::EditorMemory editor_memory;  // _last_duration, _last_end_time
     schedule::ScheduleTableModel* deadline_model = nullptr;
     std::unique_ptr<schedule::ScheduleStore> schedule_store;  // none when CONFIG_DIR is unusable
     void load_schedule_timers();
@@ -180,11 +179,23 @@ public:
     void clear_deadline_list();
     void update_treeview();
     ui::EntryEditor* add_or_edit_deadline(std::optional<int> index = std::nullopt);
-    void save_deadline(ui::EntryEditor* add_window, std::optional<int> index);
+    // Saves into the entry the editor holds (by identity), or adds one.
+    void save_deadline(ui::EntryEditor* add_window);
     void import_from_csv();
     void export_to_csv();
-    // Schedule runs ("start", "advance", "postpone", "scheduled"): app_schedule_runs.cpp.
+
+    // ---- schedule runs (app_schedule_runs.cpp)
+    // The run follows its entry by identity; current_timer_index() is where
+    // that entry stands now.
+    schedule::ScheduleRun run{deadline_list, engine, run_hooks()};
+    bool& timer_running = run.timer_running;
+    std::optional<std::size_t> current_timer_index() const { return run.current_timer_index(); }
+    // "start", "advance", "postpone", "scheduled".
     void start_deadline_timer(const QString& mode = QStringLiteral("start"));
+    void update_deadline_status() override;
+    void cancel_timer();
+    void update_buttons_state();
+    void tick_started(bool chained) override;
 
     // ---- keys and menu (app_menu.cpp)
     ui::KeyDispatcher* keys = nullptr;  // every shortcut, by scope (bind_events)
@@ -200,6 +211,7 @@ public:
     const AppDeps& deps() const { return deps_; }
 
 private:
+    schedule::RunHooks run_hooks();
     void bind_events();
     QDateTime now() const;
 
