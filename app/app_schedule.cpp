@@ -38,14 +38,16 @@ void TransparentTimerApp::load_schedule_timers() {
     loaded_deadline_list = schedule_store->load();
 }
 
-void TransparentTimerApp::save_schedule_timers() {
-    if (!schedule_store) return;
+bool TransparentTimerApp::save_schedule_timers(QString* error) {
+    if (!schedule_store) return true;
     // Until the schedule window was built the working schedule never took up
     // the loaded one: write the loaded one back as it was.
     const schedule::DeadlineList& list = deadline_window ? deadline_list : loaded_deadline_list;
-    QString error;
-    if (!schedule_store->save(list, &error))
-        dialogs.error(root, text("保存错误"), text("无法保存计划时间文件。"));
+    QString reason;
+    if (schedule_store->save(list, &reason)) return true;
+    if (error) *error = QStringLiteral("%1: %2").arg(schedule_store->path(), reason);
+    dialogs.error(root, text("保存错误"), text("无法保存计划时间文件。"));
+    return false;
 }
 
 // ---- schedule window

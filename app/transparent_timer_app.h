@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "config/config_store.h"
 #include "desktop/sound.h"
+#include "desktop/tray.h"
 #include "schedule/editor_logic.h"
 #include "schedule/entry.h"
 #include "schedule/run.h"
@@ -41,6 +42,9 @@ struct AppDeps {
     std::function<void(const QString&)> open_browser;  // hands an address to the browser
     bool start_clock_refresh = true;                   // the 1 s clock refresh
     ui::Dialogs dialogs;                               // message boxes, file dialogs (empty: real ones)
+    desktop::TrayFactory make_tray;                    // the tray icon (empty: none)
+    // Re-makes CONFIG_DIR before each save (empty: desktop::prepare_config_dir).
+    std::function<bool(QString* reason)> remake_config_dir;
 };
 
 namespace schedule {
@@ -50,6 +54,7 @@ namespace ui {
 class EntryEditor;
 class KeyDispatcher;
 class ScheduleWindow;
+class SettingsWindow;
 }
 
 // The application object: owns every piece of state and keeps every operation
@@ -71,7 +76,12 @@ public:
     config::Settings settings;   // window_width ... deadline_timers
     void load_config();
     void create_default_config();
+    // False, with the file and the reason in *error, when the file could not
+    // be written. Makes the settings folder again first.
     bool save_config(QString* error = nullptr);
+    // Makes CONFIG_DIR again (it may have been deleted meanwhile), with the
+    // start-up checks. False with the reason when it may not be used.
+    bool remake_config_dir(QString* reason);
     void restore_defaults_file_side();
     config::ScreenSize screen_size() const;
     // Start-up mode chosen in the settings window, once it has been opened.
@@ -171,7 +181,9 @@ public:
     schedule::ScheduleTableModel* deadline_model = nullptr;
     std::unique_ptr<schedule::ScheduleStore> schedule_store;  // none when CONFIG_DIR is unusable
     void load_schedule_timers();
-    void save_schedule_timers();
+    // False, with the file and the reason in *error, when the file could not
+    // be written (after its "保存错误" box).
+    bool save_schedule_timers(QString* error = nullptr);
     void show_deadline_window(bool show_window = true);
     void hide_deadline_window();
     void on_treeview_double_click();
@@ -201,8 +213,27 @@ public:
     ui::KeyDispatcher* keys = nullptr;  // every shortcut, by scope (bind_events)
     void update_menu_item() override;
 
+    // ---- settings window (app_settings.cpp)
+    QPointer<ui::SettingsWindow> settings_window;  // null when closed
+    void show_settings_window();
+    void update_settings_window_values();
+    void choose_time_up_sound();
+    void choose_alert_sound();
+    // True when the numbers converted (the window is closed when the save
+    // worked too).
+    bool apply_settings();
+    void restore_defaults();
+
+    // ---- tray icon (app_tray.cpp)
+    std::unique_ptr<desktop::TrayIcon> tray_icon;  // none when making it failed
+    void create_tray_icon();
+    void show_window();
+
     // ---- shutdown (app.cpp)
     void on_close();
+    // The desktop ends the program: a termination signal or the end of the
+    // session. The same exit sequence, but nobody is there to answer a box.
+    void on_exit_request();
 
     // TimerListener
     void set_pause_glyph(bool paused) override;
@@ -218,6 +249,7 @@ private:
     AppDeps deps_;
     std::unique_ptr<config::ConfigStore> store_;
     std::optional<TickScheduler::Handle> clock_refresh_;
+    bool closing_ = false;  // the exit sequence is running
 };
 
 }  // namespace zelkora

@@ -12,7 +12,7 @@ packages=(
   # sound on Linux
   libcanberra-pulse pulseaudio pulseaudio-utils sox
   # headless runs and end-to-end tests
-  xvfb xauth xdotool x11-utils openbox imagemagick
+  xvfb xauth xdotool x11-utils openbox trayer imagemagick
   # fonts for the glyphs, the Chinese texts and "Helvetica"
   fonts-noto-color-emoji fonts-noto-cjk fonts-urw-base35 fontconfig
 )

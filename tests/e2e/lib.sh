@@ -47,3 +47,24 @@ e2e_wait_exit() {
   E2E_RC=0
   wait "$1" || E2E_RC=$?
 }
+
+# Starts trayer, a stand-alone system tray, on the current display and waits
+# until it holds the tray (its panel is mapped). Sets E2E_TRAYER (its pid) and
+# E2E_PANEL (the panel window that holds the icons).
+e2e_start_trayer() {
+  trayer --edge bottom --align right --widthtype request --heighttype pixel --height 28 \
+    --SetDockType true --transparent false --tint 0x333333 >/dev/null 2>&1 &
+  E2E_TRAYER=$!
+  E2E_PIDS+=($E2E_TRAYER)
+  E2E_PANEL=$(e2e_wait_window '^panel$' 10)
+}
+
+# Waits (up to $3 seconds) until the tray panel $1 holds a window named $2.
+e2e_wait_tray_icon() {
+  local deadline=$((SECONDS + ${3:-10}))
+  while [ $SECONDS -lt $deadline ]; do
+    if xwininfo -tree -id "$1" 2>/dev/null | grep -q "\"$2\": ("; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
