@@ -30,8 +30,7 @@ TEST(AppRestart, WhatTheUserChangedSurvivesAnExitAndANewStart) {
              return std::to_string(app.root->x()) + "," + std::to_string(app.root->y());
          },
          "110,175"},
-        {"opacity",
-         [](TransparentTimerApp& app) { app.change_opacity(); },
+        {"opacity", [](TransparentTimerApp& app) { app.change_opacity(); },
          [](TransparentTimerApp& app) {
              return QString::number(app.root->windowOpacity(), 'f', 2).toStdString() + " level " +
                     std::to_string(app.current_opacity_index);
@@ -43,14 +42,14 @@ TEST(AppRestart, WhatTheUserChangedSurvivesAnExitAndANewStart) {
              app.change_style();
          },
          [](TransparentTimerApp& app) {
-             return color(app.root, QPalette::Window) + " " + color(app.root->current_time_label, QPalette::WindowText) +
-                    " alert " + app.settings.alert_fg_color;
+             return color(app.root, QPalette::Window) + " " +
+                    color(app.root->current_time_label, QPalette::WindowText) + " alert " +
+                    app.settings.alert_fg_color;
          },
          "#27ae60 #000000 alert red"},
         {"alert time",  // as the settings window sets it
          [](TransparentTimerApp& app) { app.engine.alert_time = 45; },
-         [](TransparentTimerApp& app) { return std::to_string(app.engine.alert_time); },
-         "45"},
+         [](TransparentTimerApp& app) { return std::to_string(app.engine.alert_time); }, "45"},
         {"size after an edge drag",
          [](TransparentTimerApp& app) {
              app.on_resize_start(QPoint(378, 70));  // the right edge
