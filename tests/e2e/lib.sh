@@ -15,6 +15,15 @@ trap e2e_cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Skips the test (status 77, which ctest shows as skipped) when a tool it calls
+# is missing; scripts/install-deps.sh installs them all.
+e2e_require() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
+  done
+}
+
 # Starts Xvfb on a free display and exports DISPLAY.
 e2e_start_xvfb() {
   local fifo="$E2E_TMP/displayfd"
