@@ -78,7 +78,11 @@ a, gap, b, c = entries
 # "scheduled" wrote A's remaining time, the run the gap's wait, both unpadded.
 assert re.fullmatch(r"0'[0-9]\"|0'10\"", a["duration"]), a
 assert gap["color"] == "lightgray" and re.fullmatch(r"0'[1-3]\"", gap["duration"]), gap
-assert gap["start_time"] == a["end_time"] and gap["end_time"] == b["start_time"], entries
+sec = lambda t: sum(int(x) * m for x, m in zip(t.split(":"), (3600, 60, 1)))
+# The gap entry starts when A's countdown reached zero (no extra second, so up
+# to a second before A's end) and ends where B begins.
+assert 0 <= sec(a["end_time"]) - sec(gap["start_time"]) <= 1, entries
+assert gap["end_time"] == b["start_time"], entries
 assert b["end_time"] == c["start_time"], entries
 assert all(e["status"] == "时间已过" for e in entries), [e["status"] for e in entries]
 assert list(gap) == ["start_time", "end_time", "duration", "title", "status", "color"], list(gap)
