@@ -93,7 +93,8 @@ TEST_F(RunApp, MessageBoxesAreInformationBoxesTitledInfo) {
 // The fault as a user met it: an Edit dialog saved into its old row number
 // after a row above it was deleted.
 TEST_F(RunApp, AnEditorSavesIntoItsOwnEntryWhateverHappenedToTheList) {
-    start({entry("09:00:00", "09:30:00", "30'00\"", "Task A"), entry("09:30:00", "10:00:00", "30'00\"", "Task B"),
+    start({entry("09:00:00", "09:30:00", "30'00\"", "Task A"),
+           entry("09:30:00", "10:00:00", "30'00\"", "Task B"),
            entry("10:00:00", "10:30:00", "30'00\"", "Task C")});
     app->show_deadline_window();
     ui::EntryEditor* editor = app->add_or_edit_deadline(1);
@@ -176,7 +177,8 @@ TEST_F(RunApp, AQuickCountdownDuringARunIsNotSetAgainByAClockJump) {
         h.now = h.now.addSecs(600);  // the clock is set forward
         h.seconds(1);
     });
-    EXPECT_EQ(out, "[DEBUG] Clock moved by 600 seconds, countdown set again: 2999 seconds to the entry's end\n");
+    EXPECT_EQ(out,
+              "[DEBUG] Clock moved by 600 seconds, countdown set again: 2999 seconds to the entry's end\n");
     EXPECT_EQ(app->engine.time_remaining, 2998);
     app->quick_timer(60);
     out = stdout_of([&] {
