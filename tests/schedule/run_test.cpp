@@ -459,6 +459,18 @@ TEST_F(RunTest, AWaitOfLessThanASecondIsBridgedWithoutAGapEntry) {
     EXPECT_GT(showing(), 0);
 }
 
+TEST_F(RunTest, ACountdownOfNothingLeftLastsASecondInsteadOfHandingOverInsideTheStart) {
+    list = {entry("A", "09:00:00", "09:10:00"), entry("B", "09:10:00", "09:20:00")};
+    set_time("09:09:59.5");
+    run.start_deadline_timer("scheduled");  // 0 whole seconds left of A
+    EXPECT_EQ(current().title, "A");
+    EXPECT_EQ(max_depth, 0);
+    EXPECT_EQ(engine.initial_time, 1);
+    seconds(1);
+    EXPECT_EQ(current().title, "B");
+    EXPECT_EQ(engine.initial_time, 600);
+}
+
 // ---- the wall clock
 
 TEST_F(RunTest, AClockJumpOrASleepSetsTheCountdownAgainToTheEntrysEnd) {
