@@ -381,6 +381,37 @@ TEST_F(RunTest, TheRunFollowsItsEntryThroughInsertionsAndSorts) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(RunTest, AnEditedRunningEntryIsStillTheOneCounted) {
+    list = {entry("A", "09:00:00", "09:00:10", "00'10\""), entry("B", "09:00:10", "09:10:00")};
+    set_time("09:00:00");
+    run.start_deadline_timer("start");
+    // A edited to 09:20-09:30: the re-flow pushes B behind it.
+    save_deadline(list, EditorValues{9, 20, 0, 9, 30, 0, 10, 0, "A2"}, 0, now());
+    EXPECT_EQ(current().title, "A2");
+    seconds(11);  // the countdown it had; then a gap entry up to B, now behind it
+    EXPECT_EQ(current().title, kGapTitle);
+    EXPECT_EQ(list.at(*run.current_timer_index() + 1).title, "B");
+    EXPECT_EQ(current().end_time, "09:30:00");
+}
+
+TEST_F(RunTest, EntriesImportedDuringARunComeAfterTheOldLastOne) {
+    list = {entry("A", "09:00:00", "09:00:10", "00'10\""), entry("B", "09:00:10", "09:00:20", "00'10\"")};
+    set_time("09:00:00");
+    run.start_deadline_timer("start");
+    // Import appends, unsorted.
+    list.push_back(entry("X", "08:00:00", "08:00:10"));
+    list.push_back(entry("Y", "07:00:00", "07:00:10"));
+    seconds(11);
+    EXPECT_EQ(current().title, "B");
+    // The hand-over re-timed everything behind B to follow it.
+    EXPECT_EQ(describe(list).substr(describe(list).find("X")),
+              "X 09:00:20-09:00:30 00'10\" | Y 09:00:30-09:00:40 00'10\"");
+    seconds(10);
+    EXPECT_EQ(current().title, "X");
+    seconds(11);
+    EXPECT_EQ(current().title, "Y");
+}
+
 TEST_F(RunTest, ARunWhoseEntryWasDeletedOrClearedEndsAtItsZero) {
     for (bool clear : {false, true}) {
         SCOPED_TRACE(clear ? "cleared" : "deleted");
