@@ -40,6 +40,9 @@ public:
     FakeScheduler clock;
     RecordingSound sound;
     QDateTime now{QDate(2026, 3, 14), QTime(10, 0, 0)};
+    // When set, the wall clock runs on from `now` with the hand-advanced clock
+    // (as it does for a running program), instead of standing still.
+    bool wall_follows_clock = false;
     std::vector<int> exits;
     std::vector<QString> opened_urls;
     std::unique_ptr<ui::MainWindow> window;
@@ -67,7 +70,9 @@ public:
         window = std::make_unique<ui::MainWindow>();
         AppDeps deps;
         deps.scheduler = &clock;
-        deps.now = [this] { return now; };
+        deps.now = [this, started = clock.now_ms()] {
+            return wall_follows_clock ? now.addMSecs(clock.now_ms() - started) : now;
+        };
         deps.sound = &sound;
         deps.config_dir = config_dir();
         deps.config_dir_usable = true;
