@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ public:
     std::vector<QString> opened_urls;
     std::unique_ptr<ui::MainWindow> window;
     std::unique_ptr<TransparentTimerApp> app;
+    // Changes to the dependencies before the application object is built.
+    std::function<void(AppDeps&)> adjust_deps;
 
     QString config_dir() const { return dir.path() + QStringLiteral("/Zelkora"); }
     QString config_file() const { return config_dir() + QStringLiteral("/Zelkora_config.json"); }
@@ -73,6 +76,7 @@ public:
         deps.exit_process = [this](int code) { exits.push_back(code); };
         deps.open_browser = [this](const QString& url) { opened_urls.push_back(url); };
         deps.start_clock_refresh = false;
+        if (adjust_deps) adjust_deps(deps);
         app = std::make_unique<TransparentTimerApp>(window.get(), std::move(deps));
         return *app;
     }
