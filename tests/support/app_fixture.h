@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     std::unique_ptr<ui::MainWindow> window;
     std::unique_ptr<TransparentTimerApp> app;
     bool clock_refresh = false;  // the clock label's 1 s refresh, on the same fake clock
+    // Changes to the dependencies before the application object is built.
+    std::function<void(AppDeps&)> adjust_deps;
 
     QString config_dir() const { return dir.path() + QStringLiteral("/Zelkora"); }
     QString config_file() const { return config_dir() + QStringLiteral("/Zelkora_config.json"); }
@@ -79,6 +82,7 @@ public:
         deps.exit_process = [this](int code) { exits.push_back(code); };
         deps.open_browser = [this](const QString& url) { opened_urls.push_back(url); };
         deps.start_clock_refresh = clock_refresh;
+        if (adjust_deps) adjust_deps(deps);
         app = std::make_unique<TransparentTimerApp>(window.get(), std::move(deps));
         return *app;
     }
