@@ -36,7 +36,7 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 # Errors fail; warnings are shown.
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
 apt-get install --simulate "$deb" >"$E2E_TMP/apt.log" 2>&1 ||
     { cat "$E2E_TMP/apt.log" >&2; fail "apt-get cannot resolve the dependencies"; }
