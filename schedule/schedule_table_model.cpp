@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaType>
 
-#include <iostream>
+#include "schedule/console.h"
 
 namespace zelkora::schedule {
 
@@ -97,7 +97,7 @@ RefreshResult ScheduleTableModel::refresh(SecondsOfDay now, std::ostream* diagno
     if (result.ok()) colors_applied_ = true;
     endResetModel();
     if (!result.ok()) {
-        std::ostream& out = diagnostics ? *diagnostics : std::cout;
+        std::ostream& out = diagnostics ? *diagnostics : console_out();
         out << result.diagnostic() << std::endl;
     }
     return result;
