@@ -158,16 +158,16 @@ int main(int argc, char** argv) {
             p.starts.push_back(sample.ms);
             p.cpu.push_back(sample.cpu);
             p.rss.push_back(sample.mb);
-            std::printf("run %d, %s: window mapped after %.1f ms (%.1f ms CPU), resident %.1f MB after %d s\n",
-                        run + 1, p.title.c_str(), sample.ms, sample.cpu, sample.mb, idle);
+            std::printf("run %d, %s (%s): window mapped after %.1f ms (%.1f ms CPU), resident %.1f MB after %d s\n",
+                        run + 1, p.title.c_str(), p.path, sample.ms, sample.cpu, sample.mb, idle);
             std::fflush(stdout);
         }
     }
     const Program& base = programs.front();
     for (const Program& p : programs) {
         if (p.starts.empty()) continue;
-        std::printf("%s: median start-up %.1f ms (%.1f ms CPU), median resident memory %.1f MB (%zu runs)\n",
-                    p.title.c_str(), median(p.starts), median(p.cpu), median(p.rss), p.starts.size());
+        std::printf("%s (%s): median start-up %.1f ms (%.1f ms CPU), median resident memory %.1f MB (%zu runs)\n",
+                    p.title.c_str(), p.path, median(p.starts), median(p.cpu), median(p.rss), p.starts.size());
         if (&p != &base && !base.starts.empty())
             std::printf("%s / %s: %.2fx the start-up time, %.2fx the CPU time, %.2fx the resident memory\n",
                         p.title.c_str(), base.title.c_str(), median(p.starts) / median(base.starts),
