@@ -21,7 +21,8 @@ struct ParsedSchedule {
 };
 
 // Parses schedule file bytes (UTF-8 JSON array; a leading byte-order mark is
-// accepted). What is usable is kept:
+// accepted; a document nesting deeper than 256 levels counts as unreadable).
+// What is usable is kept:
 //  - an item that is not an object, or lacks start_time, end_time or duration,
 //    or holds an array/object in one of the six known keys, is skipped;
 //  - a number, true/false or null in a known key becomes text (5 -> "5",
