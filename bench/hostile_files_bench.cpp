@@ -1,4 +1,5 @@
-// Large and hostile files through the real loaders: time and peak resident
+// Large and hostile files through the real loaders (100,000-entry schedule
+// file and CSV, garbage files): time and peak resident
 // memory of each, every case in a process of its own so the peaks do not mix.
 //
 //   hostile_files_bench [megabytes]     (default 50 MB)
@@ -26,19 +27,33 @@
 #include "config/config_store.h"
 #include "schedule/csv.h"
 #include "schedule/schedule_file.h"
+#include "schedule/time_text.h"
 
 using namespace zelkora;
 
 namespace {
 
-long peak_rss_kb() {
+// Processor time of this process (user + system): on a busy machine the
+// wall-clock figure says more about the neighbours than about the loader.
+double cpu_ms() {
 #if defined(__unix__)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 #else
     return -1;
 #endif
+}
+
+// This process's own high-water mark (VmHWM); getrusage's figure would carry
+// the parent's over from before exec.
+long peak_rss_kb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
 // Deterministic noise: the same garbage on every run.
@@ -62,6 +77,19 @@ QByteArray ascii_noise(qsizetype size) {
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = alphabet[static_cast<unsigned char>(bytes[i]) % (sizeof alphabet - 1)];
     return bytes;
+}
+
+// A day plan of `n` entries as the program writes them: 5 s each, 3 s apart.
+schedule::DeadlineList day_plan(int n) {
+    schedule::DeadlineList list;
+    list.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const std::int64_t start = std::int64_t{i} * 8;
+        list.push_back(schedule::make_entry(schedule::format_time_of_day(start),
+                                            schedule::format_time_of_day(start + 5), "00'05\"",
+                                            "第 " + std::to_string(i) + " 项", schedule::kStatusWaiting));
+    }
+    return list;
 }
 
 void write(const QString& path, const QByteArray& bytes) {
@@ -99,6 +127,13 @@ std::string import_csv_file(const QString& dir) {
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
+        {"schedule-100k",
+         [](qsizetype) {
+             const std::string text = schedule::serialize_schedule(day_plan(100000));
+             return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+         },
+         load_schedule_file},
+        {"csv-100k", [](qsizetype) { return schedule::export_csv(day_plan(100000)); }, import_csv_file},
         {"config-random", random_bytes,
          [](const QString& d) { return load_config_file(d); }},
         {"schedule-random", random_bytes, load_schedule_file},
@@ -121,12 +156,14 @@ QString file_for(const Case& c, const QString& dir) {
 // Loads the case's file from `dir` in this process, which did nothing else.
 int run_one(const Case& c, const QString& dir) {
     const long before = peak_rss_kb();
+    const double cpu0 = cpu_ms();
     const auto t0 = std::chrono::steady_clock::now();
     const std::string outcome = c.load(dir);
     const auto t1 = std::chrono::steady_clock::now();
-    std::printf("%-16s %7.0f ms  peak RSS %4ld MB (%ld MB at start)  %s\n", c.name,
-                std::chrono::duration<double, std::milli>(t1 - t0).count(), peak_rss_kb() / 1024,
-                before / 1024, outcome.c_str());
+    const double cpu1 = cpu_ms();
+    std::printf("%-16s %7.0f ms (%5.0f ms CPU)  peak RSS %4ld MB (%ld MB at start)  %s\n", c.name,
+                std::chrono::duration<double, std::milli>(t1 - t0).count(), cpu1 - cpu0,
+                peak_rss_kb() / 1024, before / 1024, outcome.c_str());
     return 0;
 }
 
@@ -141,7 +178,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int megabytes = args.size() > 1 ? std::max(1, args[1].toInt()) : 50;
-    std::printf("%d MB files, each loaded by a fresh process\n", megabytes);
+    std::printf("%d MB of garbage, 100,000-entry files; each loaded by a fresh process\n", megabytes);
+    std::fflush(stdout);
     for (const Case& c : cases()) {
         QTemporaryDir dir;
         write(file_for(c, dir.path()), c.make(qsizetype{megabytes} * 1024 * 1024));
