@@ -92,6 +92,10 @@ TEST(ScheduleFile, KeepsWhatIsUsable) {
          R"([{"start_time": "", "end_time": "", "duration": "", "x": )" + std::string(255, '[') +
              std::string(255, ']') + "}]",
          0, false},
+        {"nesting 100,000 levels deep (writing it back overflowed the stack)",
+         R"([{"start_time": "", "end_time": "", "duration": "", "x": )" + std::string(100000, '[') +
+             std::string(100000, ']') + "}]",
+         0, false},
         {"nesting of 256 levels is kept",
          R"([{"start_time": "", "end_time": "", "duration": "", "x": )" + std::string(254, '[') +
              std::string(254, ']') + "}]",
@@ -104,7 +108,7 @@ TEST(ScheduleFile, KeepsWhatIsUsable) {
         EXPECT_EQ(parsed.entries.size(), c.entries) << c.name;
         EXPECT_EQ(parsed.faithful, c.faithful) << c.name;
     }
-    const ParsedSchedule converted = parse_schedule(cases[13].bytes);
+    const ParsedSchedule converted = parse_schedule(cases[14].bytes);
     ASSERT_EQ(converted.entries.size(), 1u);
     EXPECT_EQ(test::describe(converted.entries), "1.5 9-true ");
 }
