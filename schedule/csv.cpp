@@ -5,6 +5,7 @@
 #include <QIODevice>
 
 #include <cstdio>
+#include <functional>
 
 #include "schedule/text_util.h"
 #include "schedule/time_text.h"
@@ -66,9 +67,9 @@ QString default_export_file_name(const QDateTime& when) {
     return when.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".csv");
 }
 
-std::vector<std::vector<std::string>> read_csv_records(std::string_view text) {
+bool for_each_csv_record(std::string_view text,
+                         const std::function<bool(std::vector<std::string>&)>& on_record) {
     enum class State { StartRecord, StartField, InField, InQuoted, QuoteInQuoted };
-    std::vector<std::vector<std::string>> records;
     std::vector<std::string> record;
     std::string field;
     State state = State::StartRecord;
@@ -77,10 +78,12 @@ std::vector<std::vector<std::string>> read_csv_records(std::string_view text) {
         record.push_back(std::move(field));
         field.clear();
     };
+    // One record at a time: a big file never lives a second time as records.
     const auto end_record = [&] {
-        records.push_back(std::move(record));
+        const bool go_on = on_record(record);
         record.clear();
         state = State::StartRecord;
+        return go_on;
     };
 
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -88,7 +91,7 @@ std::vector<std::vector<std::string>> read_csv_records(std::string_view text) {
         const bool line_break = c == '\n' || c == '\r';
         if (line_break && state != State::InQuoted) {
             if (state != State::StartRecord) end_field();
-            end_record();  // an empty line gives an empty record
+            if (!end_record()) return false;  // an empty line gives an empty record
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             continue;
         }
@@ -117,8 +120,17 @@ std::vector<std::vector<std::string>> read_csv_records(std::string_view text) {
     // The last line needs no line break; an unterminated quoted field ends here.
     if (state != State::StartRecord) {
         end_field();
-        end_record();
+        return end_record();
     }
+    return true;
+}
+
+std::vector<std::vector<std::string>> read_csv_records(std::string_view text) {
+    std::vector<std::vector<std::string>> records;
+    for_each_csv_record(text, [&](std::vector<std::string>& record) {
+        records.push_back(std::move(record));
+        return true;
+    });
     return records;
 }
 
@@ -134,14 +146,13 @@ CsvImportResult import_csv(const QByteArray& bytes, DeadlineList& list) {
         return result;
     }
     if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
-    const auto records = read_csv_records(text);
-    if (records.empty()) {
-        result.error = "the file holds no line";
-        return result;
-    }
-    for (std::size_t r = 1; r < records.size(); ++r) {
-        const auto& rec = records[r];
-        if (rec.size() < 3) continue;
+    bool header_seen = false;
+    for_each_csv_record(text, [&](const std::vector<std::string>& rec) {
+        if (!header_seen) {
+            header_seen = true;
+            return true;
+        }
+        if (rec.size() < 3) return true;
         const auto field = [&](std::size_t k) { return std::string(detail::strip_unicode(rec[k])); };
         DeadlineEntry e;
         e.start_time = field(1);
@@ -155,14 +166,16 @@ CsvImportResult import_csv(const QByteArray& bytes, DeadlineList& list) {
                                              DurationStyle::Unpadded);
             } catch (const ScheduleError& err) {
                 result.error = err.what();
-                return result;
+                return false;
             }
         }
         if (rec.size() >= 5) e.title = field(4);
         e.status = rec.size() >= 6 ? field(5) : std::string(kStatusWaiting);
         list.push_back(std::move(e));
         ++result.appended;
-    }
+        return true;
+    });
+    if (!header_seen) result.error = "the file holds no line";
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,11 @@ CsvImportResult import_csv(const QByteArray& bytes, DeadlineList& list);
 // Reads the file first; a file that cannot be opened fails with nothing appended.
 CsvImportResult import_csv_file(const QString& path, DeadlineList& list);
 
-// Standard CSV records of UTF-8 text (no BOM handling). Exposed for tests.
+// Standard CSV records of UTF-8 text (no BOM handling), handed over one at a
+// time; `on_record` may take the fields and returns false to stop. False when stopped.
+bool for_each_csv_record(std::string_view text,
+                         const std::function<bool(std::vector<std::string>&)>& on_record);
+// All of them at once. Exposed for tests.
 std::vector<std::vector<std::string>> read_csv_records(std::string_view text);
 
 }  // namespace zelkora::schedule

@@ -63,7 +63,8 @@ void adjust_subsequent_entries(DeadlineList& list, std::size_t start_index) {
                 if (p_end > q_start) {
                     const std::int64_t length = read_duration(q.duration);
                     q.start_time = format_time_of_day(p_end);
-                    q.end_time = format_time_of_day(p_end + length);
+                    // Only the time of day counts; reduced first so no length can overflow.
+                    q.end_time = format_time_of_day(p_end + length % kDaySeconds);
                 } else if (p_end < q_start) {
                     out.push_back(make_gap_entry(format_time_of_day(p_end),
                                                  format_time_of_day(q_start),

@@ -17,6 +17,10 @@ using nlohmann::ordered_json;
 
 namespace {
 
+// Writing and comparing extras recurse once per level, and a hand-edited file
+// could nest lists thousands deep; nothing we write comes anywhere near this.
+constexpr int kMaxNesting = 256;
+
 constexpr std::array<const char*, 5> kTextKeys{"start_time", "end_time", "duration", "title",
                                                "status"};
 
@@ -78,6 +82,7 @@ private:
     // A value that starts a container.
     bool open(json value) {
         ++depth_;
+        if (depth_ > kMaxNesting) return false;  // unreadable, like malformed JSON
         if (depth_ == 1) {
             top_array_ = value.is_array();
             return top_array_;  // anything but an array: stop here
@@ -237,8 +242,12 @@ ParsedSchedule parse_schedule(std::string_view bytes) {
         out.faithful = false;
         return out;
     }
-    // One entry per '{' at most: reserving spares the list its regrowth.
-    out.entries.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '{')));
+    // One entry per '{' at most: reserving spares the list its regrowth. An
+    // entry as we write it takes well over 128 bytes; the bound keeps a file of
+    // braces from reserving many times its own size.
+    constexpr std::size_t kEntryBytes = 128;
+    out.entries.reserve(std::min(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '{')),
+                                 bytes.size() / kEntryBytes));
     EntrySax sax(out);
     const bool complete = ordered_json::sax_parse(bytes.begin(), bytes.end(), &sax,
                                                   nlohmann::detail::input_format_t::json,

@@ -21,7 +21,8 @@ struct ParsedSchedule {
 };
 
 // Parses schedule file bytes (UTF-8 JSON array; a leading byte-order mark is
-// accepted). What is usable is kept:
+// accepted; a document nesting deeper than 256 levels counts as unreadable).
+// What is usable is kept:
 //  - an item that is not an object, or lacks start_time or end_time, or holds
 //    an array/object in one of the six known keys, is skipped;
 //  - an item without duration gets the span from start to end (modulo a day,

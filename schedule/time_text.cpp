@@ -37,6 +37,25 @@ std::int64_t clamp64(std::int64_t v, std::int64_t lo, std::int64_t hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
+// minutes * 60 + seconds, saturated at the int64 range like the numbers
+// themselves (a hand-edited file may hold any count). Exact wherever the true
+// total fits, so every written duration reads back.
+std::int64_t total_seconds(std::int64_t minutes, std::int64_t seconds) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t carry = floor_div(seconds, 60);
+    const std::int64_t rest = (seconds % 60 + 60) % 60;
+    if (carry > 0 && minutes > kMax - carry) return kMax;
+    if (carry < 0 && minutes < kMin - carry) return kMin;
+    const std::int64_t m = minutes + carry;
+    if (m >= 0) return m > (kMax - rest) / 60 ? kMax : m * 60 + rest;
+    // m * 60 + rest taken as (m + 1) * 60 + (rest - 60): the first part always fits.
+    if (m < kMin / 60 - 1) return kMin;
+    const std::int64_t up = (m + 1) * 60;
+    const std::int64_t off = rest - 60;
+    return up < kMin - off ? kMin : up + off;
+}
+
 [[noreturn]] void bad_time(std::string_view text) {
     throw ScheduleError("Invalid time format: " + std::string(text));
 }
@@ -126,7 +145,7 @@ std::string ensure_seconds_in_time_format(std::string_view text) {
 
 std::string format_duration(std::int64_t seconds, DurationStyle style) {
     const std::int64_t minutes = floor_div(seconds, 60);
-    const std::int64_t rest = seconds - minutes * 60;
+    const std::int64_t rest = (seconds % 60 + 60) % 60;  // minutes * 60 may not fit
     std::string out;
     if (style == DurationStyle::Padded) {
         if (minutes >= 0 && minutes < 10) out.push_back('0');
@@ -160,7 +179,7 @@ std::optional<std::int64_t> parse_duration(std::string_view text) {
         seconds = parse_whole_number(cleaned);
     }
     if (!seconds) return std::nullopt;
-    return *minutes * 60 + *seconds;
+    return total_seconds(*minutes, *seconds);
 }
 
 std::int64_t read_duration(std::string_view text) {

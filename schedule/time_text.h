@@ -51,7 +51,7 @@ std::string format_duration(std::int64_t seconds, DurationStyle style);
 // Reading: split at apostrophes; piece 1 = minutes, piece 2 with every '"'
 // removed = seconds, both signed whole numbers (blanks allowed); further pieces
 // ignored; seconds above 59 simply add on. Nothing when there is no apostrophe
-// or a piece is not a whole number.
+// or a piece is not a whole number. Totals beyond the int64 range saturate.
 std::optional<std::int64_t> parse_duration(std::string_view text);
 // The same, failing with ScheduleError "Invalid duration format: <text>".
 std::int64_t read_duration(std::string_view text);

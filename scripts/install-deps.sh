@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev nlohmann-json3-dev libcanberra-dev libx11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev
+  # fuzz targets (libFuzzer) and the sanitizer run
+  clang libclang-rt-14-dev
   # sound on Linux
   libcanberra-pulse pulseaudio pulseaudio-utils sox
   # headless runs and end-to-end tests

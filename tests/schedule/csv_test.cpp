@@ -173,6 +173,16 @@ TEST(CsvImport, FileThatCannotBeOpened) {
     EXPECT_EQ(list.size(), 5u);
 }
 
+TEST(CsvRecords, HandedOverOneAtATimeUntilStopped) {
+    std::vector<std::string> firsts;
+    const bool finished = for_each_csv_record("a,b\n\"c\nd\",e\nf\n", [&](std::vector<std::string>& rec) {
+        firsts.push_back(rec.at(0));
+        return firsts.size() < 2;
+    });
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(firsts, (std::vector<std::string>{"a", "c\nd"}));
+}
+
 TEST(CsvRecords, StandardQuoting) {
     using Records = std::vector<std::vector<std::string>>;
     EXPECT_EQ(read_csv_records(""), Records{});

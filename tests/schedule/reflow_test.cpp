@@ -101,6 +101,15 @@ TEST(Reflow, UnreadableDurationLeavesTheEntryAsItWas) {
     EXPECT_EQ(describe(list), "A 09:00:00-10:00:00 60'00\" | B 09:30:00-10:30:00 xx");
 }
 
+TEST(Reflow, AnyLengthPushesToATimeOfDay) {
+    // The largest count a duration reads as: only its remainder in the day counts.
+    DeadlineList list{entry("A", "09:00:00", "10:00:00"),
+                      entry("B", "09:30:00", "10:30:00", "99999999999999999999'0\"")};
+    adjust_subsequent_entries(list, 0);
+    EXPECT_EQ(describe(list),
+              "A 09:00:00-10:00:00 60'00\" | B 10:00:00-01:30:07 99999999999999999999'0\"");
+}
+
 TEST(Reflow, UnreadableSortKeyLeavesTheWalkDoneButUnsorted) {
     DeadlineList list{make_entry("x", "09:00:00", "60'00\"", "X", ""),
                       entry("A", "09:00:00", "10:00:00"), entry("B", "11:00:00", "12:00:00")};

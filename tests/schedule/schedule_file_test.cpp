@@ -90,6 +90,18 @@ TEST(ScheduleFile, KeepsWhatIsUsable) {
         {"a container in a known key is unusable",
          R"([{"start_time": ["09:00:00"], "end_time": "10:00:00", "duration": "1'0\""}, )" + ok + "]", 1,
          false},
+        {"nesting deeper than 256 levels is unreadable",
+         R"([{"start_time": "", "end_time": "", "duration": "", "x": )" + std::string(255, '[') +
+             std::string(255, ']') + "}]",
+         0, false},
+        {"nesting 100,000 levels deep (writing it back overflowed the stack)",
+         R"([{"start_time": "", "end_time": "", "duration": "", "x": )" + std::string(100000, '[') +
+             std::string(100000, ']') + "}]",
+         0, false},
+        {"nesting of 256 levels is kept",
+         R"([{"start_time": "", "end_time": "", "duration": "", "x": )" + std::string(254, '[') +
+             std::string(254, ']') + "}]",
+         1, true},
         {"scalars in known keys become text",
          R"([{"start_time": 9, "end_time": true, "duration": null, "title": 1.5}])", 1, false},
     };
@@ -98,7 +110,7 @@ TEST(ScheduleFile, KeepsWhatIsUsable) {
         EXPECT_EQ(parsed.entries.size(), c.entries) << c.name;
         EXPECT_EQ(parsed.faithful, c.faithful) << c.name;
     }
-    const ParsedSchedule converted = parse_schedule(cases[12].bytes);
+    const ParsedSchedule converted = parse_schedule(std::rbegin(cases)->bytes);  // the scalars
     ASSERT_EQ(converted.entries.size(), 1u);
     EXPECT_EQ(test::describe(converted.entries), "1.5 9-true ");
 }
@@ -111,6 +123,14 @@ TEST(ParseSchedule, MissingDurationIsTakenFromTheSpan) {
     EXPECT_EQ(test::describe(parsed.entries),
               "a 09:00:00-10:00:05 60'5\" | b 23:30:00-00:15:00 45'0\"");
     EXPECT_TRUE(parsed.faithful);
+}
+
+TEST(ScheduleFile, ReservesNoMoreThanTheBytesCanHold) {
+    // Every '{' might open an entry, but a file of braces is no schedule.
+    const std::string braces(1 << 20, '{');
+    const ParsedSchedule parsed = parse_schedule("[" + braces);
+    EXPECT_TRUE(parsed.entries.empty());
+    EXPECT_LE(parsed.entries.capacity() * sizeof(DeadlineEntry), 2 * braces.size());
 }
 
 class ScheduleStoreTest : public ::testing::Test {

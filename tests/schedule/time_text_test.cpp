@@ -2,6 +2,8 @@
 
 #include <QTime>
 
+#include <limits>
+
 #include "schedule/time_text.h"
 #include "schedule_test_util.h"
 
@@ -78,6 +80,24 @@ TEST(DurationText, Reading) {
         EXPECT_EQ(parse_duration(c.text), c.seconds) << c.text;
     }
     EXPECT_THROW(read_duration("90"), ScheduleError);
+}
+
+TEST(DurationText, CountsBeyondTheRangeSaturateAndEveryWrittenDurationReadsBack) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    struct Case { const char* text; std::int64_t seconds; };
+    for (const Case& c : {Case{"99999999999999999999'1\"", kMax}, Case{"-99999999999999999999'0\"", kMin},
+                          Case{"0'-99999999999999999999\"", kMin}, Case{"153722867280912930'7\"", kMax},
+                          Case{"153722867280912930'8\"", kMax}, Case{"153722867280912929'67\"", kMax},
+                          Case{"-153722867280912931'52\"", kMin}, Case{"-153722867280912931'53\"", kMin + 1},
+                          Case{"-153722867280912931'51\"", kMin}, Case{"1'9223372036854775807\"", kMax}}) {
+        EXPECT_EQ(parse_duration(c.text), c.seconds) << c.text;
+    }
+    for (const std::int64_t s : {kMin, kMin + 1, kMin + 59, kMax - 60, kMax}) {
+        EXPECT_EQ(parse_duration(format_duration(s, DurationStyle::Padded)), s) << s;
+        EXPECT_EQ(parse_duration(format_duration(s, DurationStyle::Unpadded)), s) << s;
+    }
+    EXPECT_EQ(format_duration(kMin, DurationStyle::Unpadded), "-153722867280912931'52\"");
 }
 
 TEST(DurationText, Normalising) {
