@@ -19,5 +19,5 @@ cmake --build "$build" -j"$(nproc)" --target zelkora_core_tests zelkora_widget_t
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# The end-to-end tests drive the real program and are not part of this run.
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -LE e2e "$@"
+# The end-to-end and package tests drive the real program and are not part of this run.
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -LE "e2e|packaging" "$@"
