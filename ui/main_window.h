@@ -50,6 +50,8 @@ public:
     std::function<void()> on_time_label_double_click;
     // Left-button press on the warning glyph.
     std::function<void()> on_error_label_click;
+    // Right-button press anywhere in the window, at this screen position.
+    std::function<void(QPoint global)> on_context_menu;
 
     // Builds the widgets (the constructor's widget step). Fonts and colours are
     // given by the caller.
@@ -73,12 +75,18 @@ public:
     // Every widget of the button bar, the warning glyph included.
     void set_bar_colors(const QString& bg, const QString& fg);
 
-    // Adds or removes the window manager's frame, keeping the window shown.
+    // Adds or removes the window manager's frame, keeping the window shown
+    // and above the others.
     void set_framed(bool framed);
+    bool framed() const { return !windowFlags().testFlag(Qt::FramelessWindowHint); }
+    // Puts the window's outer top-left corner (its frame's, when it has one)
+    // at `corner` and gives it this size (without the frame).
+    void place(QPoint corner, QSize size);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
