@@ -72,7 +72,7 @@ void TransparentTimerApp::set_window_size(const QString& size) {
 void TransparentTimerApp::toggle_titlebar() {
     // The window's outer corner stays where it is: a new title bar grows
     // downward instead of above the screen, and toggling twice comes back.
-    const QPoint corner = root->pos();
+    const QPoint corner = root->outer_corner();
     if (titlebar_visible) {
         root->set_framed(false);
         root->place(corner, root->size());

@@ -44,7 +44,10 @@ void set_button_colors(QPushButton* button, const QString& bg, const QString& fg
 }
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {}
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    settle_timer_.setInterval(10);
+    connect(&settle_timer_, &QTimer::timeout, this, &MainWindow::settle_frame);
+}
 
 void MainWindow::build(const QString& bg, const QString& fg) {
     set_colors(this, fg, bg);
@@ -210,14 +213,41 @@ void MainWindow::place(QPoint corner, QSize size) {
         return;
     }
     // Right after a frame change Qt still knows the old frame's margins, and
-    // move() would offset the window by them. A frameless window is placed by
-    // its own geometry; for a framed one the window manager puts the frame.
-    if (framed()) {
-        resize(size);
-        handle->setFramePosition(corner);
-    } else {
-        setGeometry(QRect(corner, size));
+    // move() would offset the window by them: a frameless window is placed
+    // by its own geometry at once.
+    place_now(corner, size);
+    // The window manager may redo the frame around the window after our
+    // request (openbox keeps the window's own corner when it adds or removes
+    // a frame, and may apply an older size). Once the frame is what the flags
+    // say, place the window again until it stays put.
+    settle_corner_ = corner;
+    settle_size_ = size;
+    settle_ticks_ = 0;
+    settle_stable_ = 0;
+    settle_timer_.start();
+}
+
+void MainWindow::place_now(QPoint corner, QSize size) {
+    // The window's own rectangle, inside the frame Qt knows of now.
+    const QMargins frame = framed() ? windowHandle()->frameMargins() : QMargins();
+    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size));
+}
+
+void MainWindow::settle_frame() {
+    QWindow* handle = windowHandle();
+    const bool frame_known = handle && handle->frameMargins().isNull() != framed();
+    if (frame_known) {
+        // Qt learns of the window manager's moves and sizes as they happen.
+        if (handle->framePosition() != settle_corner_ || handle->geometry().size() != settle_size_) {
+            place_now(settle_corner_, settle_size_);
+            settle_stable_ = 0;
+        } else if (++settle_stable_ >= kSettleStableTicks) {
+            settle_timer_.stop();
+            return;
+        }
     }
+    // No window manager, or one that keeps no frames: give up in time.
+    if (++settle_ticks_ >= kSettleTicks) settle_timer_.stop();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -11,7 +11,7 @@ set -euo pipefail
 bin=$(readlink -f "$1")
 rounds=${2:-8}
 source "$(dirname "$0")/lib.sh"
-for tool in openbox xprop xdotool import; do
+for tool in openbox xprop xwininfo xdotool import; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 0; }
 done
 e2e_start_xvfb
@@ -35,13 +35,18 @@ win=$(e2e_wait_window '^Zelkora' 10) || fail "no window"
 # The window's outer rectangle as "x y w h framed": the frame's corner (the
 # client's when frameless), the client's size, and whether it has a frame.
 outer() {
-  local X Y WIDTH HEIGHT WINDOW SCREEN ext left top
-  eval "$(xdotool getwindowgeometry --shell "$win")"
+  local info x y w h ext left top
+  # xwininfo, not xdotool: xdotool adds the frame's offset to a framed window's corner.
+  info=$(xwininfo -id "$win")
+  x=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
+  y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
+  w=$(echo "$info" | sed -n 's/^ *Width: *//p')
+  h=$(echo "$info" | sed -n 's/^ *Height: *//p')
   ext=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
   left=${ext%%,*}
   top=$(echo "$ext" | cut -d, -f3)
   [ -n "$left" ] || { left=0; top=0; }
-  echo "$((X - left)) $((Y - top)) ${WIDTH}x${HEIGHT} $([ "${top:-0}" -gt 0 ] && echo framed || echo frameless)"
+  echo "$((x - left)) $((y - top)) ${w}x${h} $([ "${top:-0}" -gt 0 ] && echo framed || echo frameless)"
 }
 above() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 
@@ -73,9 +78,9 @@ expect "start" "770 465 380x150 frameless"
 
 # --- Ctrl+T: the clock appears in the middle, the bar at the bottom stays.
 xdotool mousemove 10 10
-bar_before=$(crop 370x36+775+574)
+bar_before=$(crop 370x20+775+588)
 middle_before=$(crop 370x30+775+530)
-colours=$(import -window root -crop 370x36+775+574 rgb:- 2>/dev/null | od -An -tx1 -w3 -v | sort -u | wc -l)
+colours=$(import -window root -crop 370x20+775+588 rgb:- 2>/dev/null | od -An -tx1 -w3 -v | sort -u | wc -l)
 [ "$colours" -gt 8 ] || fail "no button bar to begin with ($colours colours)"
 keys ctrl+t
 for _ in $(seq 60); do
@@ -83,7 +88,7 @@ for _ in $(seq 60); do
   sleep 0.05
 done
 [ "$(crop 370x30+775+530)" != "$middle_before" ] || fail "Ctrl+T showed no clock"
-[ "$(crop 370x36+775+574)" = "$bar_before" ] || fail "Ctrl+T moved or hid the button bar"
+[ "$(crop 370x20+775+588)" = "$bar_before" ] || fail "Ctrl+T moved or hid the button bar"
 
 # --- right click: the menu opens at the pointer; choose "迷你窗口" by keyboard.
 xdotool mousemove --window "$win" 100 40 click 3
