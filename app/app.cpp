@@ -1,10 +1,14 @@
+#include <QApplication>
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "app/transparent_timer_app.h"
 #include "timer/time_format.h"
@@ -60,15 +64,22 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
 
     // 13-15. Button bar, context menu, events.
     create_buttons();
+    hooks.show_settings_window = [this] { show_settings_window(); };  // the bar's ⚙️
     create_menu();
     bind_events();
 
-    // 16. The window manager's close request runs the exit sequence.
+    // 16. The window manager's close request runs the exit sequence, and so
+    // does the end of the desktop session (logout, shutdown).
     root->on_close_request = [this] { on_close(); };
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { on_exit_request(); });
 
     // 17-18. Start the engine by the start-up mode; start the clock refresh.
     start_timer_on_startup();
     if (deps_.start_clock_refresh) update_current_time();
+
+    // 19. The tray icon, on this thread (the toolkit's tray lives on the GUI thread).
+    create_tray_icon();
 }
 
 TransparentTimerApp::~TransparentTimerApp() {
@@ -112,9 +123,7 @@ void TransparentTimerApp::bind_events() {
     app_wide(Qt::CTRL | Qt::Key_W, [this] { open_url(); });
     app_wide(Qt::CTRL | Qt::Key_B, [this] { show_current_time_window(); });
     app_wide(QKeyCombination(Qt::Key_F1), [this] { show_about(); });
-    app_wide(Qt::CTRL | Qt::Key_D, [this] {
-        if (hooks.show_settings_window) hooks.show_settings_window();
-    });
+    app_wide(Qt::CTRL | Qt::Key_D, [this] { show_settings_window(); });
     app_wide(Qt::CTRL | Qt::Key_Q, [this] { on_close(); });
     k.bind(Qt::CTRL | Qt::Key_S, KeyScope::MainWindow, [this] { start_deadline_timer(QStringLiteral("start")); });
     k.bind(Qt::Key_Delete, KeyScope::ScheduleWindow, [this] { remove_deadline(); });
@@ -136,19 +145,55 @@ void TransparentTimerApp::bind_events() {
 }
 
 void TransparentTimerApp::on_close() {
-    try {
-        if (deps_.sound) deps_.sound->stop_all();
-        // A settings folder we may not use was reported at start-up; nothing is saved.
-        if (deps_.config_dir_usable) {
-            QString error;
-            if (!save_config(&error)) throw std::runtime_error(error.toStdString());
-            save_schedule_timers();
+    // A box shown by a step turns the event loop, which may bring a second
+    // request (a signal, the tray); the running sequence finishes the job.
+    if (closing_) return;
+    closing_ = true;
+    // Every step runs, whatever became of the one before: a settings problem
+    // must not cost the day's schedule.
+    const auto step = [](const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const std::exception& e) {
+            std::printf("Error during shutdown: %s\n", e.what());
         }
-    } catch (const std::exception& e) {
-        std::printf("Error during shutdown: %s\n", e.what());
+    };
+    const auto check = [](bool ok, const QString& error) {
+        if (!ok) throw std::runtime_error(error.toStdString());
+    };
+    step([this] {
+        if (deps_.sound) deps_.sound->stop_all();
+    });
+    // A settings folder we may not use was reported at start-up; nothing is saved.
+    if (deps_.config_dir_usable) {
+        step([&] {
+            QString error;
+            check(save_config(&error), error);
+        });
+        step([&] {
+            QString reason;
+            const QString file = QDir(deps_.config_dir).filePath(QString::fromLatin1(schedule::kScheduleFileName));
+            check(remake_config_dir(&reason), QStringLiteral("%1: %2").arg(file, reason));
+            QString error;
+            check(save_schedule_timers(&error), error);
+        });
     }
+    step([this] { tray_icon.reset(); });
+    // Leaving the event loop and destroying the windows is left to the end of
+    // the process, which comes at once: nothing may run in between.
     std::fflush(stdout);
+    closing_ = false;  // only tests get here again
     if (deps_.exit_process) deps_.exit_process(0);
+}
+
+void TransparentTimerApp::on_exit_request() {
+    // Nobody may be there to answer a box: say it on the output instead.
+    const auto keep = dialogs.error;
+    dialogs.error = [](QWidget*, const QString& title, const QString& text) {
+        std::printf("%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
+    };
+    on_close();
+    dialogs.error = keep;
 }
 
 void TransparentTimerApp::set_pause_glyph(bool paused) {

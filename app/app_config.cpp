@@ -2,7 +2,10 @@
 #include <QFileInfo>
 #include <QScreen>
 
+#include <cstdio>
+
 #include "app/transparent_timer_app.h"
+#include "desktop/private_dir.h"
 
 namespace zelkora {
 
@@ -11,7 +14,8 @@ bool file_exists(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).isFile();
 }
 
-// A colour the toolkit cannot read takes its key's default.
+// A colour the toolkit cannot read takes its key's default. Only the drawn
+// colours are checked: alert_fg_color is carried through unchanged.
 void keep_valid_color(std::string& value, const std::string& fallback) {
     if (!QColor::isValidColorName(QString::fromStdString(value))) value = fallback;
 }
@@ -29,7 +33,6 @@ void TransparentTimerApp::load_config() {
     const config::Settings defaults;
     keep_valid_color(settings.bg_color, defaults.bg_color);
     keep_valid_color(settings.fg_color, defaults.fg_color);
-    keep_valid_color(settings.alert_fg_color, defaults.alert_fg_color);
 }
 
 void TransparentTimerApp::create_default_config() {
@@ -37,11 +40,27 @@ void TransparentTimerApp::create_default_config() {
 }
 
 void TransparentTimerApp::restore_defaults_file_side() {
+    QString reason;
+    if (store_->usable() && !remake_config_dir(&reason))
+        std::printf("Zelkora: %s: %s\n", qUtf8Printable(store_->config_file()), qUtf8Printable(reason));
     settings = store_->restore_defaults(screen_size(), file_exists);
+}
+
+bool TransparentTimerApp::remake_config_dir(QString* reason) {
+    if (deps_.remake_config_dir) return deps_.remake_config_dir(reason);
+    const desktop::PrivateDir dir = desktop::prepare_config_dir(deps_.config_dir);
+    if (!dir.usable && reason) *reason = QStringLiteral("the settings folder %1").arg(dir.reason);
+    return dir.usable;
 }
 
 bool TransparentTimerApp::save_config(QString* error) {
     if (default_mode_var) settings.default_mode = default_mode_var->toStdString();
+    const QString file = store_->config_file();
+    QString reason;
+    if (!remake_config_dir(&reason)) {
+        if (error) *error = QStringLiteral("%1: %2").arg(file, reason);
+        return false;
+    }
     config::SavedState state;
     const QRect geometry = root->geometry();
     state.width = geometry.width();
@@ -60,7 +79,9 @@ bool TransparentTimerApp::save_config(QString* error) {
     state.url_to_open = settings.url_to_open;
     state.default_mode = settings.default_mode;
     state.deadline_timers = settings.deadline_timers;
-    return store_->save_config(state, error);
+    if (store_->save_config(state, &reason)) return true;
+    if (error) *error = QStringLiteral("%1: %2").arg(file, reason);
+    return false;
 }
 
 }  // namespace zelkora

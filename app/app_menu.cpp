@@ -54,7 +54,7 @@ void TransparentTimerApp::create_menu() {
         {"同步计时窗口", "Ctrl+B", [this] { show_current_time_window(); }},
         {nullptr, nullptr, {}},
         {"关于", "F1", [this] { show_about(); }},
-        {"设置", "Ctrl+D", [this] { if (hooks.show_settings_window) hooks.show_settings_window(); }},
+        {"设置", "Ctrl+D", [this] { show_settings_window(); }},
         {"退出", "Ctrl+Q", [this] { on_close(); }},
     };
     const auto add = [this](QMenu* to, const Entry& entry) {

@@ -38,14 +38,16 @@ void TransparentTimerApp::load_schedule_timers() {
     loaded_deadline_list = schedule_store->load();
 }
 
-void TransparentTimerApp::save_schedule_timers() {
-    if (!schedule_store) return;
+bool TransparentTimerApp::save_schedule_timers(QString* error) {
+    if (!schedule_store) return true;
     // Until the schedule window was built the working schedule never took up
     // the loaded one: write the loaded one back as it was.
     const schedule::DeadlineList& list = deadline_window ? deadline_list : loaded_deadline_list;
-    QString error;
-    if (!schedule_store->save(list, &error))
-        dialogs.error(root, text("保存错误"), text("无法保存计划时间文件。"));
+    QString reason;
+    if (schedule_store->save(list, &reason)) return true;
+    if (error) *error = QStringLiteral("%1: %2").arg(schedule_store->path(), reason);
+    dialogs.error(root, text("保存错误"), text("无法保存计划时间文件。"));
+    return false;
 }
 
 // ---- schedule window
@@ -107,16 +109,19 @@ void TransparentTimerApp::on_treeview_double_click() {
     if (!deadline_window) return;
     const QList<int> rows = deadline_window->selected_rows();
     if (rows.isEmpty()) return;
-    add_or_edit_deadline(static_cast<int>(schedule::ScheduleTableModel::entry_index(rows.first())));
+    // Rows map back to entries by identity: the row's entry, wherever it stands now.
+    if (const auto index = schedule::index_of(deadline_list, deadline_model->entry_id(rows.first())))
+        add_or_edit_deadline(static_cast<int>(*index));
 }
 
 void TransparentTimerApp::remove_deadline() {
     if (!deadline_window) return;
     const QList<int> rows = deadline_window->selected_rows();
     if (rows.size() != 1) return;
-    const std::size_t index = schedule::ScheduleTableModel::entry_index(rows.first());
-    if (index >= deadline_list.size()) return;
-    deadline_list.erase(deadline_list.begin() + static_cast<std::ptrdiff_t>(index));
+    const auto index = schedule::index_of(deadline_list, deadline_model->entry_id(rows.first()));
+    if (!index) return;
+    // A run counting this entry ends at its zero; an editor of it says so on save.
+    deadline_list.erase(deadline_list.begin() + static_cast<std::ptrdiff_t>(*index));
     update_treeview();
 }
 
@@ -139,26 +144,39 @@ ui::EntryEditor* TransparentTimerApp::add_or_edit_deadline(std::optional<int> in
     show_deadline_window(false);
     if (index && (*index < 0 || static_cast<std::size_t>(*index) >= deadline_list.size()))
         return nullptr;
-    schedule::EditorFields initial =
-        index ? schedule::initial_fields_for_edit(deadline_list[static_cast<std::size_t>(*index)])
-              : schedule::initial_fields_for_add(deadline_list, schedule::seconds_of_day(now().time()));
-    auto* editor = new ui::EntryEditor(index.has_value(), std::move(initial), *deps_.scheduler,
-                                       editor_memory, root);
+    std::optional<schedule::EntryId> entry;
+    schedule::EditorFields initial;
+    if (index) {
+        const schedule::DeadlineEntry& e = deadline_list[static_cast<std::size_t>(*index)];
+        entry = e.id;  // the editor follows its entry, not a row number
+        initial = schedule::initial_fields_for_edit(e);
+    } else {
+        initial = schedule::initial_fields_for_add(deadline_list, schedule::seconds_of_day(now().time()));
+    }
+    auto* editor = new ui::EntryEditor(entry, std::move(initial), *deps_.scheduler, root);
     ui::KeyDispatcher::set_window_scope(editor, ui::KeyScope::EntryEditor);
-    editor->on_save = [this, editor, index] { save_deadline(editor, index); };
+    editor->on_save = [this, editor] { save_deadline(editor); };
     editor->show();
     editor->raise();
     editor->activateWindow();
     return editor;
 }
 
-void TransparentTimerApp::save_deadline(ui::EntryEditor* add_window, std::optional<int> index) {
+void TransparentTimerApp::save_deadline(ui::EntryEditor* add_window) {
     // A field that is not a whole number: nothing is saved, the dialog stays.
     const std::optional<schedule::EditorValues> values = add_window->values();
     if (!values) return;
+    std::optional<std::size_t> at;
+    if (const auto entry = add_window->entry_id()) {
+        at = schedule::index_of(deadline_list, *entry);
+        if (!at) {
+            // Deleted (or cleared) since the dialog opened: saving into
+            // whatever stands at its old row would overwrite another entry.
+            dialogs.error(add_window, text("错误"), text("这条计划已被删除，修改没有保存。"));
+            return;
+        }
+    }
     try {
-        std::optional<std::size_t> at;
-        if (index) at = static_cast<std::size_t>(*index);
         schedule::save_deadline(deadline_list, *values, at, schedule::seconds_of_day(now().time()));
     } catch (const std::exception& e) {
         // The editor stays open; what the re-flow changed before failing stays.

@@ -1,11 +1,57 @@
 // Schedule runs: which entry the main countdown follows, and how it moves on.
+// The run itself lives in schedule::ScheduleRun; this file wires it to the
+// windows, the message boxes and standard output.
+
+#include <QPushButton>
+
+#include <cstdio>
 
 #include "app/transparent_timer_app.h"
+#include "schedule/time_text.h"
+#include "ui/schedule_window.h"
 
 namespace zelkora {
 
-// Called by the four run buttons and the run keys. Runs are not built yet:
-// the buttons and keys are wired, and do nothing.
-void TransparentTimerApp::start_deadline_timer(const QString& /*mode*/) {}
+schedule::RunHooks TransparentTimerApp::run_hooks() {
+    schedule::RunHooks h;
+    h.now = [this] { return schedule::seconds_of_day(now().time()); };
+    h.refresh = [this] { update_treeview(); };
+    h.information = [this](const std::string& text) {
+        dialogs.information(deadline_window, QString::fromUtf8("信息"), QString::fromStdString(text));
+    };
+    h.show_window = [this] { show_deadline_window(); };
+    h.update_buttons_state = [this] { update_buttons_state(); };
+    h.update_menu_item = [this] { update_menu_item(); };
+    h.out = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    h.err = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    return h;
+}
+
+// Called by the four run buttons and the run keys.
+void TransparentTimerApp::start_deadline_timer(const QString& mode) {
+    // The table, the buttons and the working schedule exist before the run touches them.
+    show_deadline_window(false);
+    run.start_deadline_timer(mode.toStdString());
+}
+
+void TransparentTimerApp::update_deadline_status() { run.update_deadline_status(); }
+
+void TransparentTimerApp::cancel_timer() { run.cancel_timer(); }
+
+void TransparentTimerApp::update_buttons_state() {
+    if (!start_button) return;
+    const schedule::RunButtons b = run.buttons_state();
+    start_button->setText(QString::fromStdString(b.start_label));
+    schedule_button->setEnabled(b.schedule_enabled);
+    postpone_button->setEnabled(b.postpone_enabled);
+    advance_button->setEnabled(b.advance_enabled);
+}
+
+void TransparentTimerApp::tick_started(bool chained) {
+    run.on_tick(chained, deps_.scheduler->now_ms(), now().toMSecsSinceEpoch());
+}
 
 }  // namespace zelkora

@@ -5,7 +5,11 @@ namespace zelkora {
 void TransparentTimerApp::toggle_pause() { engine.toggle_pause(); }
 void TransparentTimerApp::stop_timer() { engine.stop_timer(); }
 void TransparentTimerApp::update_timer() { engine.update_timer(); }
-void TransparentTimerApp::quick_timer(std::int64_t preset_time) { engine.quick_timer(preset_time); }
+void TransparentTimerApp::quick_timer(std::int64_t preset_time) {
+    // During a run it stands in for the entry's countdown and counts ticks.
+    run.countdown_replaced();
+    engine.quick_timer(preset_time);
+}
 void TransparentTimerApp::start_timer(std::optional<std::int64_t> preset_time) { engine.start_timer(preset_time); }
 void TransparentTimerApp::reset_timer() { engine.reset_timer(); }
 void TransparentTimerApp::counting_down_timer() { engine.counting_down_timer(); }

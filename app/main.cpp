@@ -5,14 +5,24 @@
 
 #include "app/transparent_timer_app.h"
 #include "config/config_store.h"
+#include "desktop/exit_signals.h"
 #include "desktop/private_dir.h"
 #include "desktop/sound.h"
+#include "desktop/tray.h"
 #include "timer/qt_tick_scheduler.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // The program takes no arguments: the toolkit sees only the program's
+    // name, so none of its own options (-platform, -reverse, -stylesheet) act.
+    (void)argc;
+    int qt_argc = 1;
+    char* qt_argv[] = {argv[0], nullptr};
+    QApplication app(qt_argc, qt_argv);
     QApplication::setApplicationName(QStringLiteral("Zelkora"));
+
+    // Termination signals wait in a pipe until the exit sequence can run.
+    zelkora::desktop::ExitSignals exit_signals;
 
     // The settings folder exists before any window does.
     const auto dir = zelkora::desktop::prepare_config_dir(zelkora::config::config_dir_path());
@@ -31,7 +41,9 @@ int main(int argc, char** argv) {
         std::fflush(nullptr);
         std::_Exit(code);
     };
+    deps.make_tray = zelkora::desktop::make_system_tray_icon;
     zelkora::TransparentTimerApp timer_app(&window, std::move(deps));
+    exit_signals.on_signal = [&timer_app](int) { timer_app.on_exit_request(); };
     timer_app.start_timer_on_startup();  // already running: changes nothing
     window.show();
     return app.exec();

@@ -13,8 +13,10 @@
 #include "config/config.h"
 #include "config/config_store.h"
 #include "desktop/sound.h"
+#include "desktop/tray.h"
 #include "schedule/editor_logic.h"
 #include "schedule/entry.h"
+#include "schedule/run.h"
 #include "schedule/schedule_file.h"
 #include "timer/timer_engine.h"
 #include "ui/dialogs.h"
@@ -41,6 +43,9 @@ struct AppDeps {
     std::function<void(const QString&)> open_browser;  // hands an address to the browser
     bool start_clock_refresh = true;                   // the 1 s clock refresh
     ui::Dialogs dialogs;                               // message boxes, file dialogs (empty: real ones)
+    desktop::TrayFactory make_tray;                    // the tray icon (empty: none)
+    // Re-makes CONFIG_DIR before each save (empty: desktop::prepare_config_dir).
+    std::function<bool(QString* reason)> remake_config_dir;
 };
 
 namespace schedule {
@@ -50,6 +55,7 @@ namespace ui {
 class EntryEditor;
 class KeyDispatcher;
 class ScheduleWindow;
+class SettingsWindow;
 }
 
 // The application object: owns every piece of state and keeps every operation
@@ -71,7 +77,12 @@ public:
     config::Settings settings;   // window_width ... deadline_timers
     void load_config();
     void create_default_config();
+    // False, with the file and the reason in *error, when the file could not
+    // be written. Makes the settings folder again first.
     bool save_config(QString* error = nullptr);
+    // Makes CONFIG_DIR again (it may have been deleted meanwhile), with the
+    // start-up checks. False with the reason when it may not be used.
+    bool remake_config_dir(QString* reason);
     void restore_defaults_file_side();
     config::ScreenSize screen_size() const;
     // Start-up mode chosen in the settings window, once it has been opened.
@@ -168,12 +179,12 @@ public:
     QPushButton* advance_button = nullptr;
     QPushButton* postpone_button = nullptr;
     QPushButton* schedule_button = nullptr;
-    bool timer_running = false;
-    schedule::EditorMemory editor_memory;  // _last_duration, _last_end_time
     schedule::ScheduleTableModel* deadline_model = nullptr;
     std::unique_ptr<schedule::ScheduleStore> schedule_store;  // none when CONFIG_DIR is unusable
     void load_schedule_timers();
-    void save_schedule_timers();
+    // False, with the file and the reason in *error, when the file could not
+    // be written (after its "保存错误" box).
+    bool save_schedule_timers(QString* error = nullptr);
     void show_deadline_window(bool show_window = true);
     void hide_deadline_window();
     void on_treeview_double_click();
@@ -181,11 +192,23 @@ public:
     void clear_deadline_list();
     void update_treeview();
     ui::EntryEditor* add_or_edit_deadline(std::optional<int> index = std::nullopt);
-    void save_deadline(ui::EntryEditor* add_window, std::optional<int> index);
+    // Saves into the entry the editor holds (by identity), or adds one.
+    void save_deadline(ui::EntryEditor* add_window);
     void import_from_csv();
     void export_to_csv();
-    // Schedule runs ("start", "advance", "postpone", "scheduled"): app_schedule_runs.cpp.
+
+    // ---- schedule runs (app_schedule_runs.cpp)
+    // The run follows its entry by identity; current_timer_index() is where
+    // that entry stands now.
+    schedule::ScheduleRun run{deadline_list, engine, run_hooks()};
+    bool& timer_running = run.timer_running;
+    std::optional<std::size_t> current_timer_index() const { return run.current_timer_index(); }
+    // "start", "advance", "postpone", "scheduled".
     void start_deadline_timer(const QString& mode = QStringLiteral("start"));
+    void update_deadline_status() override;
+    void cancel_timer();
+    void update_buttons_state();
+    void tick_started(bool chained) override;
 
     // ---- keys and menu (app_menu.cpp)
     ui::KeyDispatcher* keys = nullptr;  // every shortcut, by scope (bind_events)
@@ -195,8 +218,27 @@ public:
     void show_context_menu(QPoint global);
     void update_menu_item() override;
 
+    // ---- settings window (app_settings.cpp)
+    QPointer<ui::SettingsWindow> settings_window;  // null when closed
+    void show_settings_window();
+    void update_settings_window_values();
+    void choose_time_up_sound();
+    void choose_alert_sound();
+    // True when the numbers converted (the window is closed when the save
+    // worked too).
+    bool apply_settings();
+    void restore_defaults();
+
+    // ---- tray icon (app_tray.cpp)
+    std::unique_ptr<desktop::TrayIcon> tray_icon;  // none when making it failed
+    void create_tray_icon();
+    void show_window();
+
     // ---- shutdown (app.cpp)
     void on_close();
+    // The desktop ends the program: a termination signal or the end of the
+    // session. The same exit sequence, but nobody is there to answer a box.
+    void on_exit_request();
 
     // TimerListener
     void set_pause_glyph(bool paused) override;
@@ -205,12 +247,14 @@ public:
     const AppDeps& deps() const { return deps_; }
 
 private:
+    schedule::RunHooks run_hooks();
     void bind_events();
     QDateTime now() const;
 
     AppDeps deps_;
     std::unique_ptr<config::ConfigStore> store_;
     std::optional<TickScheduler::Handle> clock_refresh_;
+    bool closing_ = false;  // the exit sequence is running
 };
 
 }  // namespace zelkora

@@ -67,32 +67,28 @@ std::string_view trimmed(std::string_view s) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-constexpr double kIntMin = static_cast<double>(std::numeric_limits<int>::min());
-constexpr double kIntMax = static_cast<double>(std::numeric_limits<int>::max());
+// 2^63 as a double: the first value beyond a 64-bit whole number.
+constexpr double kInt64Bound = 9223372036854775808.0;
 
 // Whole numbers: a JSON number cut toward zero, or a string holding a signed
-// decimal whole number. Anything beyond a 32-bit int is treated as unusable.
-std::optional<int> to_whole(const Json& v) {
-    if (v.is_number_integer()) {
-        if (v.is_number_unsigned()) {
-            const auto u = v.get<std::uint64_t>();
-            if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-                return std::nullopt;
-            }
-            return static_cast<int>(u);
-        }
-        const auto i = v.get<std::int64_t>();
-        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
+// decimal whole number. Anything beyond 64 bits is treated as unusable.
+std::optional<std::int64_t> to_whole(const Json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
             return std::nullopt;
         }
-        return static_cast<int>(i);
+        return static_cast<std::int64_t>(u);
+    }
+    if (v.is_number_integer()) {
+        return v.get<std::int64_t>();
     }
     if (v.is_number_float()) {
         const double d = std::trunc(v.get<double>());
-        if (!std::isfinite(d) || d < kIntMin || d > kIntMax) {
+        if (!std::isfinite(d) || d < -kInt64Bound || d >= kInt64Bound) {
             return std::nullopt;
         }
-        return static_cast<int>(d);
+        return static_cast<std::int64_t>(d);
     }
     if (v.is_string()) {
         std::string_view s = trimmed(v.get_ref<const std::string&>());
@@ -104,26 +100,29 @@ std::optional<int> to_whole(const Json& v) {
         if (s.empty()) {
             return std::nullopt;
         }
+        // Magnitude up to 2^63, which only a negative number may reach.
+        constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
+        std::uint64_t magnitude = 0;
         for (char c : s) {
             if (!is_digit(c)) {
                 return std::nullopt;
             }
-        }
-        std::int64_t magnitude = 0;
-        for (char c : s) {
-            magnitude = magnitude * 10 + (c - '0');
-            if (magnitude > std::int64_t{std::numeric_limits<int>::max()} + 1) {
+            const auto digit = static_cast<std::uint64_t>(c - '0');
+            if (magnitude > (kLimit - digit) / 10) {
                 return std::nullopt;
             }
+            magnitude = magnitude * 10 + digit;
         }
-        const std::int64_t value = negative ? -magnitude : magnitude;
-        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+        if (!negative && magnitude == kLimit) {
             return std::nullopt;
         }
-        return static_cast<int>(value);
+        return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
     }
     return std::nullopt;
 }
+
+// The largest window side the toolkit accepts; a bigger one is no window.
+constexpr std::int64_t kMaxWindowSide = 16777215;
 
 // Real numbers: a JSON number, or a string holding a plain decimal number
 // ("1.0", ".5", "1e-1"); words such as "nan" or "inf" do not count.
@@ -232,11 +231,11 @@ int centred(int screen, int size) {
     return static_cast<int>(half);
 }
 
-int on_screen(int pos, int screen, int size) {
-    if (pos < 0 || std::int64_t{pos} > std::int64_t{screen} - size) {
+int on_screen(std::int64_t pos, int screen, int size) {
+    if (pos < 0 || pos > std::int64_t{screen} - size) {
         return centred(screen, size);
     }
-    return pos;
+    return static_cast<int>(pos);
 }
 
 std::string quoted(const std::string& s) {
@@ -251,18 +250,16 @@ Settings settings_from(const Json& doc, const Builtins& builtins, ScreenSize scr
     const Json& other = section(doc, "Settings");
 
     // A size of zero or less would leave no window to click on.
-    s.window_width = read(window, "width", 380, to_whole);
-    if (s.window_width <= 0) {
-        s.window_width = 380;
-    }
-    s.window_height = read(window, "height", 150, to_whole);
-    if (s.window_height <= 0) {
-        s.window_height = 150;
-    }
-    s.window_x = on_screen(read(window, "x", centred(screen.width, s.window_width), to_whole), screen.width,
-                           s.window_width);
-    s.window_y = on_screen(read(window, "y", centred(screen.height, s.window_height), to_whole), screen.height,
-                           s.window_height);
+    const auto side = [&](const char* key, int fallback) {
+        const std::int64_t v = read(window, key, std::int64_t{fallback}, to_whole);
+        return v <= 0 || v > kMaxWindowSide ? fallback : static_cast<int>(v);
+    };
+    s.window_width = side("width", 380);
+    s.window_height = side("height", 150);
+    s.window_x = on_screen(read(window, "x", std::int64_t{centred(screen.width, s.window_width)}, to_whole),
+                           screen.width, s.window_width);
+    s.window_y = on_screen(read(window, "y", std::int64_t{centred(screen.height, s.window_height)}, to_whole),
+                           screen.height, s.window_height);
     s.default_width = s.window_width;
     s.default_height = s.window_height;
 

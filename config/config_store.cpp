@@ -135,8 +135,27 @@ bool write_file_atomically(const QString& path, const QByteArray& data, QString*
     return true;
 }
 
+QString temp_dir_from(const QString& tmpdir, const QString& cwd) {
+    const QString fallback = QStringLiteral("/tmp");
+    if (tmpdir.isEmpty()) {
+        return fallback;
+    }
+    // Qt's own answer is empty for a folder that does not exist yet, and an
+    // empty folder would put our settings in the working folder.
+    const QString absolute = QDir::cleanPath(QDir(cwd).absoluteFilePath(tmpdir));
+    if (QDir().mkpath(absolute)) {
+        return absolute;
+    }
+    return fallback;
+}
+
 QString config_dir_path() {
-    return QDir::toNativeSeparators(QDir(QDir::tempPath()).filePath(QStringLiteral("Zelkora")));
+#ifdef Q_OS_WIN
+    const QString temp = QDir::tempPath();
+#else
+    const QString temp = temp_dir_from(qEnvironmentVariable("TMPDIR"), QDir::currentPath());
+#endif
+    return QDir::toNativeSeparators(QDir(temp).filePath(QStringLiteral("Zelkora")));
 }
 
 QString choose_resource_dir(const QString& app_dir, const QString& cwd) {

@@ -51,6 +51,10 @@ bool write_file_atomically(const QString& path, const QByteArray& data, QString*
 // CONFIG_DIR: the system temporary folder (TMPDIR on Unix) joined with "Zelkora".
 QString config_dir_path();
 
+// The temporary folder on Unix: TMPDIR as given, made absolute against `cwd`
+// and created with its parents; /tmp when TMPDIR is empty or cannot be made.
+QString temp_dir_from(const QString& tmpdir, const QString& cwd);
+
 // resource_path: the resource folder found at start-up (beside the executable,
 // then the installed share folder), else the current working directory.
 QString resource_path(const QString& name);

@@ -18,7 +18,8 @@ namespace zelkora::desktop {
 namespace {
 
 PrivateDir refuse(const QString& path, const QString& why) {
-    return {path, false, QStringLiteral("Zelkora: settings folder %1 %2; settings will not be read or saved").arg(path, why)};
+    return {path, false, QStringLiteral("Zelkora: settings folder %1 %2; settings will not be read or saved").arg(path, why),
+            why};
 }
 
 }  // namespace
@@ -29,7 +30,7 @@ PrivateDir prepare_config_dir(const QString& path) {
     if (!QDir().mkpath(path)) {
         return refuse(path, QStringLiteral("cannot be created"));
     }
-    return {path, true, {}};
+    return {path, true, {}, {}};
 }
 
 #else
@@ -69,7 +70,7 @@ PrivateDir prepare_config_dir(const QString& path) {
     if ((st.st_mode & 077) != 0) {
         ::chmod(native.constData(), 0700);
     }
-    return {path, true, {}};
+    return {path, true, {}, {}};
 }
 
 #endif

@@ -11,6 +11,7 @@ struct PrivateDir {
     QString path;
     bool usable = false;
     QString diagnostic;  // one line for standard output when not usable
+    QString reason;      // why not, in a few words ("is a symbolic link")
 };
 
 // Creates `path` (and missing parents) when it does not exist, readable by the

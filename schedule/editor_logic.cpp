@@ -165,6 +165,12 @@ EditorFields initial_fields_for_edit(const DeadlineEntry& entry) {
     return f;
 }
 
+EditorMemory initial_memory(const EditorFields& f) {
+    using F = EditorField;
+    return EditorMemory{safe_to_float(f[F::DurationMinutes]) * 60 + safe_to_float(f[F::DurationSeconds]),
+                        end_text(f)};
+}
+
 std::optional<EditorValues> read_editor_values(const EditorFields& fields) {
     std::int64_t v[kEditorFieldCount];
     for (int i = 0; i < kEditorFieldCount; ++i) {

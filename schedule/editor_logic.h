@@ -43,6 +43,9 @@ struct EditorMemory {
     std::optional<double> last_duration;       // minutes * 60 + seconds, not truncated
     std::optional<std::string> last_end_time;  // the three end texts joined with ':'
 };
+// An editor's memory as it opens: its own initial duration and end, so its
+// first recomputation sees only what the user changed in it.
+EditorMemory initial_memory(const EditorFields& fields);
 
 struct Hms {
     std::int64_t hour, minute, second;
@@ -88,10 +91,8 @@ RecomputeResult process_update_end_time(EditorFields& fields, EditorMemory& memo
 
 // One open editor: its own field values, its own debounce. Every user change
 // re-arms a 300 ms timer; when it fires the recomputation runs once, and its
-// writes do not arm another one. The memory is passed in: the app keeps one
-// for the whole application (its _last_duration/_last_end_time), so the first
-// recomputation of a new editor compares with what the last editor left; a
-// caller may give each editor its own instead.
+// writes do not arm another one. The memory is passed in; the app gives each
+// editor its own, started by initial_memory().
 class EntryEditorLogic {
 public:
     static constexpr std::int64_t kDebounceMs = 300;

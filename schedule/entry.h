@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Who an entry is, for as long as the program runs: a run and an open editor
+// follow their entry through deletions, insertions and sorts by it. Never
+// written to a file; 0 is no entry.
+using EntryId = std::uint64_t;
+// A fresh identity, never handed out before in this process.
+EntryId next_entry_id();
+
 // One schedule entry. All fields are UTF-8 texts; nothing keeps the three time
 // fields consistent with each other.
 struct DeadlineEntry {
@@ -45,11 +53,17 @@ struct DeadlineEntry {
     // Keys of a file entry other than the six above, in file order (a JSON
     // object, or null when there were none). Written back after the known keys.
     nlohmann::ordered_json extras;
+    // Every record gets its own; a copy keeps it (it is the same entry).
+    EntryId id = next_entry_id();
 
-    bool operator==(const DeadlineEntry&) const = default;
+    // Same content; the identity is not compared.
+    bool operator==(const DeadlineEntry& other) const;
 };
 
 using DeadlineList = std::vector<DeadlineEntry>;
+
+// Where the entry with this identity stands now, or nothing when it is gone.
+std::optional<std::size_t> index_of(const DeadlineList& list, EntryId id);
 
 // A record written as a whole: the five texts, no colour, no extras.
 DeadlineEntry make_entry(std::string start_time, std::string end_time, std::string duration,

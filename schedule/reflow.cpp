@@ -98,6 +98,7 @@ std::size_t save_deadline(DeadlineList& list, const EditorValues& values,
     if (index) {
         if (*index >= list.size())
             throw ScheduleError("no entry at position " + std::to_string(*index));
+        entry.id = list[*index].id;  // still the same entry, edited
         list[*index] = std::move(entry);
         adjust_subsequent_entries(list, *index);
         return *index;
@@ -111,21 +112,35 @@ std::size_t save_deadline(DeadlineList& list, const EditorValues& values,
         const std::int64_t e_end = read_time_of_day(list[j].end_time);
         if (!(new_start < e_end && new_end > e_start)) continue;
 
-        // The first entry it overlaps is cut around it; when the new entry
-        // covers its beginning the entry stays whole and still gets its after-part.
+        // The first entry it overlaps is cut around it. The part left where
+        // the entry stood keeps its identity (a run or an editor following it
+        // follows that part); an after-part behind a before-part is new.
         const std::int64_t before = new_start - e_start;
         const std::int64_t after = e_end - new_end;
         const DeadlineEntry old = list[j];
-        if (before > 0)
+        const auto after_part = [&] {
+            return make_entry(entry.end_time, old.end_time,
+                              format_duration(after, DurationStyle::Padded), old.title, old.status);
+        };
+        if (before > 0) {
             list[j] = make_entry(old.start_time, entry.start_time,
                                  format_duration(before, DurationStyle::Padded), old.title,
                                  old.status);
-        if (after > 0)
-            list.insert(list.begin() + static_cast<std::ptrdiff_t>(j + 1),
-                        make_entry(entry.end_time, old.end_time,
-                                   format_duration(after, DurationStyle::Padded), old.title,
-                                   old.status));
-        insert_at = j + 1;
+            list[j].id = old.id;
+            if (after > 0)
+                list.insert(list.begin() + static_cast<std::ptrdiff_t>(j + 1), after_part());
+            insert_at = j + 1;
+        } else {
+            // The new entry covers the beginning: only the after-part is left
+            // of it (keeping it whole as well would count its tail twice).
+            // Covered whole, it stays as it is and the re-flow pushes it
+            // behind the new one.
+            if (after > 0) {
+                list[j] = after_part();
+                list[j].id = old.id;
+            }
+            insert_at = j;
+        }
         break;
     }
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(insert_at), std::move(entry));

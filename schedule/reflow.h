@@ -41,9 +41,13 @@ struct EditorValues {
 DeadlineEntry make_editor_entry(const EditorValues& values, SecondsOfDay now);
 
 // The list side of save_deadline: replaces the entry at `index` (editing) or
-// inserts a new one (adding: behind the first entry it overlaps, which is split
-// around it; at the end when nothing overlaps), then re-flows from the new
-// entry's position. Returns that position.
+// inserts a new one (adding: the first entry it overlaps is split around it:
+// its before-part, the new entry, its after-part; when the new entry covers
+// its beginning only the after-part is left, behind the new entry; when it
+// covers it whole, it is pushed behind the new entry by the re-flow; at the
+// end when nothing overlaps), then re-flows from the new entry's position.
+// Returns that position. An edited entry keeps its identity, and so does the
+// part of a split entry left in its place.
 //
 // Throws ScheduleError:
 //  - adding, when the overlap search meets a text it cannot read: nothing has

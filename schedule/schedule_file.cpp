@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "schedule/text_util.h"
+#include "schedule/time_text.h"
 
 namespace zelkora::schedule {
 
@@ -153,8 +154,19 @@ private:
     }
 
     void finish_entry() {
-        constexpr unsigned kRequired = 0b111;  // start_time, end_time, duration
-        if (usable_ && (seen_ & kRequired) == kRequired) {
+        constexpr unsigned kTimes = 0b011;     // start_time, end_time
+        constexpr unsigned kDuration = 0b100;
+        bool keep = usable_ && (seen_ & kTimes) == kTimes;
+        if (keep && !(seen_ & kDuration)) {
+            // As CSV import does: the span, modulo a day, unpadded.
+            const auto start = parse_time_of_day(current_.start_time);
+            const auto end = parse_time_of_day(current_.end_time);
+            keep = start && end;
+            if (keep)
+                current_.duration = format_duration(((*end - *start) % kDaySeconds + kDaySeconds) % kDaySeconds,
+                                                    DurationStyle::Unpadded);
+        }
+        if (keep) {
             out_.entries.push_back(std::move(current_));
         } else {
             out_.faithful = false;

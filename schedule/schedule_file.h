@@ -22,8 +22,10 @@ struct ParsedSchedule {
 
 // Parses schedule file bytes (UTF-8 JSON array; a leading byte-order mark is
 // accepted). What is usable is kept:
-//  - an item that is not an object, or lacks start_time, end_time or duration,
-//    or holds an array/object in one of the six known keys, is skipped;
+//  - an item that is not an object, or lacks start_time or end_time, or holds
+//    an array/object in one of the six known keys, is skipped;
+//  - an item without duration gets the span from start to end (modulo a day,
+//    unpadded) when both read as times of day, and is skipped otherwise;
 //  - a number, true/false or null in a known key becomes text (5 -> "5",
 //    null -> "");
 //  - other keys go to `extras`, in file order.

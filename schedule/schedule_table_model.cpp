@@ -12,19 +12,24 @@ std::string RefreshResult::diagnostic() const { return "Error updating TreeView:
 RefreshResult refresh_entries(DeadlineList& list, SecondsOfDay now) {
     RefreshResult result;
     for (DeadlineEntry& e : list) {
+        ++result.processed;
+        std::string start, end, duration;
         try {
-            // Written back one by one: a failure keeps what came before it.
-            e.start_time = ensure_seconds_in_time_format(e.start_time);
-            e.end_time = ensure_seconds_in_time_format(e.end_time);
-            e.duration = ensure_duration_format(e.duration);
+            start = ensure_seconds_in_time_format(e.start_time);
+            end = ensure_seconds_in_time_format(e.end_time);
+            duration = ensure_duration_format(e.duration);
         } catch (const ScheduleError& err) {
-            result.error = err.what();
-            return result;
+            // Shown, selectable, editable and deletable as stored.
+            result.errors.emplace_back(err.what());
+            continue;
         }
+        e.start_time = std::move(start);
+        e.end_time = std::move(end);
+        e.duration = std::move(duration);
         // Normalised texts always read.
         e.status = status_at(*parse_time_of_day(e.start_time), *parse_time_of_day(e.end_time), now);
-        ++result.processed;
     }
+    if (!result.errors.empty()) result.error = result.errors.front();
     return result;
 }
 
@@ -92,15 +97,21 @@ RefreshResult ScheduleTableModel::refresh(SecondsOfDay now, std::ostream* diagno
     rows_.reserve(result.processed);
     for (std::size_t i = 0; i < result.processed; ++i) {
         const DeadlineEntry& e = list_[i];
-        rows_.push_back(Row{e.start_time, e.end_time, e.duration, e.title, e.status, row_tag(e)});
+        rows_.push_back(Row{e.start_time, e.end_time, e.duration, e.title, e.status, row_tag(e), e.id});
     }
-    if (result.ok()) colors_applied_ = true;
+    colors_applied_ = true;
     endResetModel();
     if (!result.ok()) {
         std::ostream& out = diagnostics ? *diagnostics : std::cout;
-        out << result.diagnostic() << std::endl;
+        for (const std::string& error : result.errors) out << "Error updating TreeView: " << error << '\n';
+        out.flush();
     }
     return result;
+}
+
+EntryId ScheduleTableModel::entry_id(int row) const {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return 0;
+    return rows_[static_cast<std::size_t>(row)].id;
 }
 
 RowTag ScheduleTableModel::tag(int row) const {

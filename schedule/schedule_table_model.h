@@ -15,14 +15,16 @@ namespace zelkora::schedule {
 // The data side of the table refresh (update_treeview): in list order, each
 // entry's start_time/end_time are normalised, then its duration, all written
 // back into the entry, then its status is set by the status rule at `now`.
-// Stops at the first failure: entries before it are done, the failing entry
-// keeps what was normalised before the failure, later entries are untouched.
+// An entry that cannot be normalised is left exactly as stored (texts and
+// status) and the refresh goes on with the next one: one bad entry does not
+// hide the rest of the day.
 struct RefreshResult {
-    std::size_t processed = 0;  // entries done (= rows the table shows)
-    std::string error;          // the failure's description, empty on success
+    std::size_t processed = 0;        // entries looked at (= rows the table shows)
+    std::vector<std::string> errors;  // one description per unreadable entry
+    std::string error;                // the first of them, empty on success
 
-    bool ok() const { return error.empty(); }
-    // "Error updating TreeView: <error>", the diagnostic line.
+    bool ok() const { return errors.empty(); }
+    // "Error updating TreeView: <error>", the diagnostic line of the first.
     std::string diagnostic() const;
 };
 RefreshResult refresh_entries(DeadlineList& list, SecondsOfDay now);
@@ -38,8 +40,8 @@ const char* row_tag_color(RowTag tag);
 const char* row_tag_name(RowTag tag);
 
 // The schedule table over the working list. Rows are a snapshot taken by
-// refresh(): the sequence number, the five texts and the tag of every entry
-// the last refresh processed. Changes to the list show at the next refresh.
+// refresh(): the sequence number, the five texts, the tag and the identity of
+// every entry. Changes to the list show at the next refresh.
 //
 // Roles: DisplayRole (texts), TextAlignmentRole (centred; the title left),
 // BackgroundRole (the tag's colour, only once a refresh has succeeded; a QColor
@@ -56,14 +58,18 @@ public:
     explicit ScheduleTableModel(DeadlineList& list, QObject* parent = nullptr);
 
     // update_treeview: refresh_entries() on the list, then rebuilds every row.
-    // On failure prints the diagnostic line on `diagnostics` (standard output
-    // when null) and keeps the rows of the entries processed before it.
+    // Prints "Error updating TreeView: <error>" on `diagnostics` (standard
+    // output when null) for every unreadable entry; that entry's row shows
+    // its texts as stored.
     RefreshResult refresh(SecondsOfDay now, std::ostream* diagnostics = nullptr);
 
     // Entry index of a row (sequence number - 1).
     static std::size_t entry_index(int row) { return static_cast<std::size_t>(row); }
     RowTag tag(int row) const;
-    // The tag colours are applied by the first successful refresh and stay.
+    // The identity of the entry a row shows (0 for no row). Rows map back to
+    // entries by it, so a list changed since the refresh maps to the right one.
+    EntryId entry_id(int row) const;
+    // The tag colours are applied by the first refresh and stay.
     bool colors_applied() const { return colors_applied_; }
 
     DeadlineList& list() { return list_; }
@@ -79,6 +85,7 @@ private:
     struct Row {
         std::string start_time, end_time, duration, title, status;
         RowTag tag;
+        EntryId id;
     };
     DeadlineList& list_;
     std::vector<Row> rows_;

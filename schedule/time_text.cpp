@@ -173,17 +173,21 @@ std::string ensure_duration_format(std::string_view text) {
     if (a1 == std::string_view::npos) bad_duration(text);
     if (text.find('"') != std::string_view::npos) return std::string(text);
     // Complete the missing closing mark so the text reads as written; a
-    // missing seconds number counts as 0.
+    // missing number on either side of the apostrophe counts as 0.
     std::string_view second_piece = text.substr(a1 + 1);
     if (const std::size_t a2 = second_piece.find('\''); a2 != std::string_view::npos)
         second_piece = second_piece.substr(0, a2);
     std::string out;
-    out.reserve(text.size() + 2);
+    out.reserve(text.size() + 3);
+    // "'5" -> "0'5\"".
+    if (detail::strip_ascii(text.substr(0, a1)).empty()) out.push_back('0');
     out.append(text.substr(0, a1 + 1));
     // "30'" -> "30'0\""; with later pieces ("30''5") the 0 goes where it reads.
     if (detail::strip_ascii(second_piece).empty()) out.push_back('0');
     out.append(text.substr(a1 + 1));
     out.push_back('"');
+    // Whatever else is there ("x'5") cannot be made to read: say so.
+    if (!parse_duration(out)) bad_duration(text);
     return out;
 }
 

@@ -58,8 +58,9 @@ std::int64_t read_duration(std::string_view text);
 
 // Normalising: a text with an apostrophe and a '"' is returned unchanged; one
 // with an apostrophe but no '"' is completed so that it reads as written
-// (30'15 -> 30'15", 30' -> 30'0"); one without an apostrophe fails with
-// ScheduleError "Invalid duration format: <text>".
+// (30'15 -> 30'15", 30' -> 30'0", '5 -> 0'5"); one without an apostrophe, or
+// one that still would not read ("x'5"), fails with ScheduleError
+// "Invalid duration format: <text>".
 std::string ensure_duration_format(std::string_view text);
 
 // ---- Whole numbers ------------------------------------------------------------

@@ -12,7 +12,7 @@ packages=(
   # sound on Linux
   libcanberra-pulse pulseaudio pulseaudio-utils sox
   # headless runs and end-to-end tests
-  xvfb xauth xdotool x11-utils openbox imagemagick
+  xvfb xauth xdotool x11-utils openbox trayer imagemagick
   # fonts for the glyphs, the Chinese texts and "Helvetica"
   fonts-noto-color-emoji fonts-noto-cjk fonts-urw-base35 fontconfig
 )
@@ -24,7 +24,17 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# Every tool the end-to-end tests call: one that is missing skips its test,
+# and CI must never skip one.
+check_e2e_tools() {
+  local tool
+  for tool in Xvfb xdotool xprop pulseaudio pactl parec sox soxi; do
+    command -v "$tool" >/dev/null || { echo "install-deps: $tool is still missing" >&2; exit 1; }
+  done
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  check_e2e_tools
   exit 0
 fi
 
@@ -34,3 +44,4 @@ if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+check_e2e_tools

@@ -33,6 +33,7 @@ void TimerEngine::arm_next_tick() {
 
 void TimerEngine::update_timer() {
     if (paused) return;  // the chain of ticks ends here
+    listener_.tick_started(ticks_since_anchor_ > 0);
 
     if (counting_up) {
         ++time_remaining;

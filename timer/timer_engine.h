@@ -20,6 +20,9 @@ public:
     virtual void set_pause_glyph(bool /*paused*/) {}
     virtual void hide_error_label() {}
     virtual void update_menu_item() {}
+    // A tick that is about to count. `chained` is false for the immediate
+    // tick of a start or resume, true for one armed by the tick before it.
+    virtual void tick_started(bool /*chained*/) {}
 };
 
 // Start-up modes as stored in the configuration file.

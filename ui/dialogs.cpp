@@ -8,9 +8,9 @@ namespace zelkora::ui {
 namespace {
 
 QString run_file_dialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& initial_name,
-                        const QStringList& filters, const QString& default_suffix) {
-    // No title of our own: the toolkit's default one.
-    QFileDialog dialog(parent);
+                        const QStringList& filters, const QString& default_suffix, const QString& title = {}) {
+    // Without a title of our own: the toolkit's default one.
+    QFileDialog dialog(parent, title);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
                                                        : QFileDialog::ExistingFile);
@@ -34,6 +34,9 @@ Dialogs real_dialogs() {
     d.open_file = [](QWidget* parent, const QStringList& filters, const QString& default_suffix) {
         return run_file_dialog(parent, QFileDialog::AcceptOpen, QString(), filters, default_suffix);
     };
+    d.open_file_titled = [](QWidget* parent, const QString& title, const QStringList& filters) {
+        return run_file_dialog(parent, QFileDialog::AcceptOpen, QString(), filters, QString(), title);
+    };
     d.information = [](QWidget* parent, const QString& title, const QString& text) {
         QMessageBox::information(parent, title, text);
     };
@@ -48,6 +51,7 @@ Dialogs Dialogs::with_defaults() const {
     Dialogs d = *this;
     if (!d.save_file) d.save_file = real.save_file;
     if (!d.open_file) d.open_file = real.open_file;
+    if (!d.open_file_titled) d.open_file_titled = real.open_file_titled;
     if (!d.information) d.information = real.information;
     if (!d.error) d.error = real.error;
     return d;

@@ -20,6 +20,8 @@ struct Dialogs {
     // Open-file dialog: the chosen path, or an empty string on cancel.
     std::function<QString(QWidget* parent, const QStringList& filters, const QString& default_suffix)>
         open_file;
+    // Open-file dialog with a title of its own.
+    std::function<QString(QWidget* parent, const QString& title, const QStringList& filters)> open_file_titled;
     // Information and error boxes with a title and a text.
     std::function<void(QWidget* parent, const QString& title, const QString& text)> information;
     std::function<void(QWidget* parent, const QString& title, const QString& text)> error;

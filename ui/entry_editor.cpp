@@ -40,9 +40,11 @@ QHBoxLayout* centred_row() {
 
 }  // namespace
 
-EntryEditor::EntryEditor(bool editing, schedule::EditorFields initial, TickScheduler& scheduler,
-                         schedule::EditorMemory& memory, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), editing_(editing) {
+EntryEditor::EntryEditor(std::optional<schedule::EntryId> entry, schedule::EditorFields initial,
+                         TickScheduler& scheduler, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), entry_(entry),
+      memory_(schedule::initial_memory(initial)) {
+    const bool editing = entry_.has_value();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(editing ? "编辑计划时间" : "添加计划时间"));
     resize(kWidth, kHeight);
@@ -52,7 +54,7 @@ EntryEditor::EntryEditor(bool editing, schedule::EditorFields initial, TickSched
              static_cast<int>(s.height() / 2.0 - kHeight / 2.0));
     }
 
-    logic_ = std::make_unique<schedule::EntryEditorLogic>(scheduler, memory, std::move(initial),
+    logic_ = std::make_unique<schedule::EntryEditorLogic>(scheduler, memory_, std::move(initial),
                                                           &std::cout);
 
     const auto make_spin = [this](EditorField f, int width_chars) {

@@ -22,13 +22,16 @@ namespace zelkora::ui {
 class EntryEditor : public QWidget {
     Q_OBJECT
 public:
-    // `memory` is the change-detection memory shared with other editors;
-    // `scheduler` runs the delayed recomputation.
-    EntryEditor(bool editing, schedule::EditorFields initial, TickScheduler& scheduler,
-                schedule::EditorMemory& memory, QWidget* parent);
+    // `scheduler` runs the delayed recomputation. `entry` is the identity of
+    // the entry being edited (none: a new entry). The change-detection memory
+    // is the editor's own, started from its initial values.
+    EntryEditor(std::optional<schedule::EntryId> entry, schedule::EditorFields initial,
+                TickScheduler& scheduler, QWidget* parent);
     ~EntryEditor() override;
 
-    bool editing() const { return editing_; }
+    bool editing() const { return entry_.has_value(); }
+    std::optional<schedule::EntryId> entry_id() const { return entry_; }
+    const schedule::EditorMemory& memory() const { return memory_; }
     const schedule::EditorFields& fields() const { return logic_->fields(); }
     // The clamped values, or nothing when a time field is not a whole number.
     std::optional<schedule::EditorValues> values() const { return logic_->values(); }
@@ -48,7 +51,8 @@ public:
 private:
     void show_fields(const schedule::EditorFields& fields);
 
-    bool editing_;
+    std::optional<schedule::EntryId> entry_;
+    schedule::EditorMemory memory_;
     std::unique_ptr<schedule::EntryEditorLogic> logic_;
     std::array<SpinField*, schedule::kEditorFieldCount> spins_{};
     QLineEdit* title_entry_ = nullptr;

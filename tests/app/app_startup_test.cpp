@@ -58,10 +58,14 @@ TEST(AppStartup, OpacityIndexFollowsTheLoadedValue) {
 
 TEST(AppStartup, ColoursTheToolkitRejectsTakeTheirDefaults) {
     AppHarness h;
-    h.write_config(R"({"Window": {"background_color": "not a colour", "front_color": "#12345"}})");
+    h.write_config(R"({"Window": {"background_color": "not a colour", "front_color": "#12345", "alert_fg_color": "no such"}})");
     auto& app = h.start();
     EXPECT_EQ(app.settings.bg_color, "#D35400");
     EXPECT_EQ(app.settings.fg_color, "white");
+    // Never drawn, so carried through the file like any other text.
+    EXPECT_EQ(app.settings.alert_fg_color, "no such");
+    app.on_close();
+    EXPECT_NE(h.read_config().find("\"alert_fg_color\": \"no such\""), std::string::npos);
 }
 
 TEST(AppDisplay, HoursFormUsesTheSmallerScaleAndLeavesItBelowAnHour) {

@@ -10,6 +10,7 @@
 #include "tests/ui/schedule_test_support.h"
 #include "ui/context_menu.h"
 #include "ui/key_dispatcher.h"
+#include "ui/settings_window.h"
 #include "ui/tooltip.h"
 
 namespace zelkora {
@@ -71,8 +72,6 @@ TEST(ContextMenu, ChoosingAnEntryRunsItsCommand) {
     auto& app = testing::start_with_dialogs(h, log);
     auto* w = h.window.get();
     w->show();
-    int settings_opened = 0;
-    app.hooks.show_settings_window = [&] { ++settings_opened; };
     app.random_below = [](int) { return 0; };
     const QSize screen = w->screen()->geometry().size();
     struct Case {
@@ -106,7 +105,7 @@ TEST(ContextMenu, ChoosingAnEntryRunsItsCommand) {
         {20, [&] { EXPECT_FALSE(app.show_current_time); }},  // "标准窗口" showed it
         {21, [&] { EXPECT_EQ(h.opened_urls.size(), 1u); }},
         {22, [&] { EXPECT_EQ(app.sync_windows.open().size(), 1u); }},
-        {25, [&] { EXPECT_EQ(settings_opened, 1); }},
+        {25, [&] { EXPECT_TRUE(app.settings_window && app.settings_window->isVisible()); }},
         {26, [&] { EXPECT_EQ(h.exits, std::vector<int>{0}); }},
     };
     for (const Case& c : cases) {
@@ -219,7 +218,9 @@ TEST_F(Keys, EveryApplicationWideKeyActsInEveryWindowOfTheProgram) {
     app->show_deadline_window();
     ui::EntryEditor* editor = app->add_or_edit_deadline();
     app->show_current_time_window();
-    QWidget* windows[] = {main(), app->deadline_window, editor, app->current_time_window.data()};
+    app->show_settings_window();
+    QWidget* windows[] = {main(), app->deadline_window, editor, app->current_time_window.data(),
+                          app->settings_window.data()};
     const QKeyCombination keys[] = {
         Qt::CTRL | Qt::Key_P, Qt::CTRL | Qt::Key_O, Qt::CTRL | Qt::Key_R, Qt::ALT | Qt::Key_1,
         Qt::ALT | Qt::Key_9,  Qt::ALT | Qt::Key_0,  Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_E,
@@ -258,8 +259,6 @@ TEST_F(Keys, CommandKeysInTheMainWindow) {
         std::function<void()> check;
     };
     app->random_below = [](int) { return 0; };
-    int settings_opened = 0;
-    app->hooks.show_settings_window = [&] { ++settings_opened; };
     const Case cases[] = {
         {Qt::Key_P, [&] { EXPECT_TRUE(app->engine.paused); }},
         {Qt::Key_P, [&] { EXPECT_FALSE(app->engine.paused); }},
@@ -281,7 +280,7 @@ TEST_F(Keys, CommandKeysInTheMainWindow) {
         {Qt::Key_I, [&] { EXPECT_FALSE(app->show_button_frame); }},
         {Qt::Key_W, [&] { EXPECT_EQ(h.opened_urls.size(), 1u); }},
         {Qt::Key_B, [&] { EXPECT_EQ(app->sync_windows.open().size(), 1u); }},
-        {Qt::Key_D, [&] { EXPECT_EQ(settings_opened, 1); }},
+        {Qt::Key_D, [&] { EXPECT_TRUE(app->settings_window && app->settings_window->isVisible()); }},
         {Qt::Key_E, [&] { EXPECT_TRUE(app->deadline_window && app->deadline_window->isVisible()); }},
     };
     for (const Case& c : cases) {
@@ -304,6 +303,14 @@ TEST_F(Keys, CtrlPInTheScheduleWindowLeavesPauseAloneAndCtrlIThere) {
     EXPECT_TRUE(app->engine.paused);
     QTest::keyClick(main(), Qt::Key_I, Qt::ControlModifier);
     EXPECT_FALSE(app->show_button_frame);
+}
+
+TEST_F(Keys, CtrlSRunsTheScheduleFromTheMainWindowOnly) {
+    app->show_settings_window();
+    QTest::keyClick(app->settings_window.data(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(app->deadline_window, nullptr);  // no run, nothing built
+    QTest::keyClick(main(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_NE(app->deadline_window, nullptr);  // the run builds the schedule window
 }
 
 TEST_F(Keys, F1InAnEditorOpensTheAboutBox) {

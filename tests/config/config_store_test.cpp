@@ -217,6 +217,37 @@ TEST(ConfigDirPath, FollowsTmpdir) {
 #endif
 }
 
+TEST(ConfigDirPath, TmpdirIsUsedAsGivenMadeAbsoluteAndCreated) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "TMPDIR is a Unix convention";
+#else
+    QTemporaryDir tmp;
+    const QDir root(tmp.path());
+    const QString cwd = root.filePath(QStringLiteral("work"));
+    put(root.filePath(QStringLiteral("plain")), "a file, not a folder");
+    struct Case {
+        const char* tmpdir;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"", QStringLiteral("/tmp")},
+        {"missing/deeper", QDir(cwd).filePath(QStringLiteral("missing/deeper"))},  // relative: under cwd
+        {"../other/", root.filePath(QStringLiteral("other"))},
+        {"../plain/sub", QStringLiteral("/tmp")},  // cannot be made: plain is a file
+    };
+    for (const Case& c : cases) {
+        const QString tmpdir = QString::fromUtf8(c.tmpdir);
+        EXPECT_EQ(temp_dir_from(tmpdir, cwd), c.expected) << c.tmpdir;
+        if (c.expected != QStringLiteral("/tmp")) {
+            EXPECT_TRUE(QFileInfo(c.expected).isDir()) << c.tmpdir;
+        }
+    }
+    const QString absolute = root.filePath(QStringLiteral("abs/new"));
+    EXPECT_EQ(temp_dir_from(absolute, cwd), absolute);
+    EXPECT_TRUE(QFileInfo(absolute).isDir());
+#endif
+}
+
 TEST(ResourcePath, PrefersResourcesBesideTheProgramThenShareThenCwd) {
     QTemporaryDir tmp;
     const QDir root(tmp.path());

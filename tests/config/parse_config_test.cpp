@@ -138,6 +138,18 @@ const ReadCase kReadCases[] = {
 
     {"timer_strings", R"({"Timer": {"default_time": "90", "default_alert_time": "-5", "last_time_remaining": 3600.5}})",
      {{"default_time", "90"}, {"default_alert_time", "-5"}, {"last_time_remaining", "3600"}}},
+    {"timer_beyond_32_bits_kept",
+     R"({"Timer": {"default_time": 3000000000, "default_alert_time": "-3000000000", "last_time_remaining": 3e9}})",
+     {{"default_time", "3000000000"}, {"default_alert_time", "-3000000000"}, {"last_time_remaining", "3000000000"}}},
+    {"timer_64_bit_limits_kept",
+     R"({"Timer": {"default_time": "9223372036854775807", "default_alert_time": "-9223372036854775808"}})",
+     {{"default_time", "9223372036854775807"}, {"default_alert_time", "-9223372036854775808"}}},
+    {"timer_beyond_64_bits",
+     R"({"Timer": {"default_time": "9223372036854775808", "default_alert_time": 9223372036854775808, "last_time_remaining": 1e19}})",
+     {}},
+    {"x_beyond_32_bits_recentred", R"({"Window": {"x": 4294967296, "y": "-4294967296"}})", {}},
+    {"width_beyond_the_toolkit", R"({"Window": {"width": 16777216, "height": "16777215"}})",
+     {{"window_height", "16777215"}, {"default_height", "16777215"}, {"window_y", "-8388068"}}},
     {"timer_missing_other_sections_read", R"({"Window": {"front_color": "red"}})", {{"fg_color", "red"}}},
     {"timer_trailing_garbage", R"({"Timer": {"default_time": "12abc"}})", {}},
 

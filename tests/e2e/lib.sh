@@ -15,6 +15,15 @@ trap e2e_cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Skips the test (status 77, which ctest shows as skipped) when a tool it calls
+# is missing; scripts/install-deps.sh installs them all.
+e2e_require() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
+  done
+}
+
 # Starts Xvfb on a free display and exports DISPLAY.
 e2e_start_xvfb() {
   local fifo="$E2E_TMP/displayfd"
@@ -46,4 +55,25 @@ e2e_wait_exit() {
   done
   E2E_RC=0
   wait "$1" || E2E_RC=$?
+}
+
+# Starts trayer, a stand-alone system tray, on the current display and waits
+# until it holds the tray (its panel is mapped). Sets E2E_TRAYER (its pid) and
+# E2E_PANEL (the panel window that holds the icons).
+e2e_start_trayer() {
+  trayer --edge bottom --align right --widthtype request --heighttype pixel --height 28 \
+    --SetDockType true --transparent false --tint 0x333333 >/dev/null 2>&1 &
+  E2E_TRAYER=$!
+  E2E_PIDS+=($E2E_TRAYER)
+  E2E_PANEL=$(e2e_wait_window '^panel$' 10)
+}
+
+# Waits (up to $3 seconds) until the tray panel $1 holds a window named $2.
+e2e_wait_tray_icon() {
+  local deadline=$((SECONDS + ${3:-10}))
+  while [ $SECONDS -lt $deadline ]; do
+    if xwininfo -tree -id "$1" 2>/dev/null | grep -q "\"$2\": ("; then return 0; fi
+    sleep 0.05
+  done
+  return 1
 }

@@ -10,8 +10,9 @@ set -euo pipefail
 
 bin=$(readlink -f "$1")
 builtin_sound="$(dirname "$bin")/resources/time_up.wav"
+# A missing tool skips the test (status 77); scripts/install-deps.sh installs them all.
 for tool in Xvfb xdotool pulseaudio pactl parec sox soxi; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 0; }
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
 done
 [ -f "$builtin_sound" ] || { echo "FAIL: no $builtin_sound"; exit 1; }
 

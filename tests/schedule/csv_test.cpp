@@ -47,6 +47,27 @@ TEST(CsvExport, ToADevice) {
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST(CsvExport, EveryKindOfLineBreakIsQuotedAndReadsBack) {
+    struct Case { const char* title; const char* written; };
+    const Case cases[] = {
+        {"a\rb", "\"a\rb\""},  // a lone CR ends a line for most readers, ours included
+        {"a\nb", "\"a\nb\""},
+        {"a\r\nb", "\"a\r\nb\""},
+        {"a,b", "\"a,b\""},
+        {"a b", "a b"},
+    };
+    for (const Case& c : cases) {
+        const DeadlineList list{make_entry("09:00:00", "09:30:00", "30'00\"", c.title, kStatusWaiting)};
+        const QByteArray bytes = export_csv(list);
+        const QByteArray line = QByteArray("1,09:00:00,09:30:00,30'00\",") + c.written + "," + kStatusWaiting + "\n";
+        EXPECT_TRUE(bytes.endsWith(line)) << c.title;
+        DeadlineList back;
+        ASSERT_TRUE(import_csv(bytes, back).ok()) << c.title;
+        ASSERT_EQ(back.size(), 1u) << c.title;
+        EXPECT_EQ(back[0].title, c.title);
+    }
+}
+
 TEST(CsvExport, DefaultFileName) {
     EXPECT_EQ(default_export_file_name(QDateTime(QDate(2024, 3, 5), QTime(17, 8, 9))),
               QStringLiteral("20240305_170809.csv"));

@@ -127,6 +127,8 @@ TEST(Recompute, TheThreeCases) {
          "10:20:30", "20:30"},
         {"zero duration, later end: duration = end - start", {0, "10:0:0"}, "10:00:00", "10:45:30", "0:0",
          "10:00:00", "10:45:30", "45:30"},
+        {"zero duration, end set back to the start: duration stays 0", {0, "10:0:5"}, "10:00:00", "10:00:00",
+         "0:0", "10:00:00", "10:00:00", "0:0"},
         {"end changed with a duration: start = end - duration", {1200, "10:0:0"}, "09:40:00", "00:10:00",
          "20:0", "23:50:0", "00:10:00", "20:0"},
         {"start typed out of range carries into the end", {0, "10:00:00"}, "10:75:00", "10:00:00", "0:0",

@@ -149,9 +149,17 @@ TEST(SaveDeadline, AddingSplitsTheFirstOverlapAndReflows) {
          {entry("A", "09:00:00", "10:00:00"), entry("B", "10:00:00", "11:00:00")},
          values("09:30:00", "10:30:00", 60),
          "A 09:00:00-09:30:00 30'00\" | N 09:30:00-10:30:00 60'00\" | B 10:30:00-11:30:00 60'00\"", 1},
-        {"covering the beginning: the entry stays whole and gets an after-part",
+        {"covering the beginning: only the after-part is left, behind the new entry",
          {entry("A", "09:00:00", "10:00:00")}, values("08:30:00", "09:30:00", 60),
-         "N 08:30:00-09:30:00 60'00\" | A 09:00:00-10:00:00 60'00\" | A 09:30:00-10:00:00 30'00\"", 1},
+         "N 08:30:00-09:30:00 60'00\" | A 09:30:00-10:00:00 30'00\"", 0},
+        {"covering it whole: the entry stays and is pushed behind",
+         {entry("A", "09:00:00", "09:30:00"), entry("B", "09:30:00", "10:00:00")},
+         values("08:30:00", "09:45:00", 75),
+         "N 08:30:00-09:45:00 75'00\" | A 09:45:00-10:15:00 30'00\" | B 10:15:00-10:45:00 30'00\"", 0},
+        {"covering the beginning of the second entry",
+         {entry("A", "08:00:00", "09:00:00"), entry("B", "09:30:00", "10:00:00")},
+         values("09:15:00", "09:45:00", 30),
+         "A 08:00:00-09:00:00 60'00\" | N 09:15:00-09:45:00 30'00\" | B 09:45:00-10:00:00 15'00\"", 1},
         {"no overlap: appended and sorted, holes stay",
          {entry("A", "09:00:00", "10:00:00"), entry("B", "13:00:00", "14:00:00")},
          values("11:00:00", "12:00:00", 60),
@@ -168,6 +176,37 @@ TEST(SaveDeadline, AddingSplitsTheFirstOverlapAndReflows) {
         EXPECT_EQ(save_deadline(c.list, c.added, std::nullopt, at("08:00:00")), c.position) << c.name;
         EXPECT_EQ(describe(c.list), c.expected) << c.name;
     }
+}
+
+TEST(SaveDeadline, CoveringTheBeginningAddsNoTimeToTheDay) {
+    // The tail of the covered entry used to stay twice: a full re-flow then
+    // ended the day 30 minutes late.
+    DeadlineList list{entry("A", "09:00:00", "10:00:00")};
+    save_deadline(list, values("08:30:00", "09:30:00", 60), std::nullopt, at("08:00:00"));
+    adjust_subsequent_entries(list, 0);
+    EXPECT_EQ(list.back().end_time, "10:00:00");
+    EXPECT_EQ(list.size(), 2u);
+}
+
+TEST(SaveDeadline, EntriesKeepTheirIdentity) {
+    DeadlineList list{entry("A", "09:00:00", "10:00:00"), entry("B", "10:00:00", "11:00:00"),
+                      entry("C", "12:00:00", "13:00:00")};
+    const EntryId a = list[0].id, b = list[1].id, c = list[2].id;
+    EXPECT_TRUE(a != b && b != c && a != c);
+    const auto where = [&](EntryId id) -> const DeadlineEntry& { return list.at(index_of(list, id).value()); };
+    // Covering C's beginning: what is left of C is still C.
+    save_deadline(list, values("11:30:00", "12:30:00", 60), std::nullopt, at("07:00:00"));
+    EXPECT_EQ(where(c).start_time, "12:30:00");
+    // Splitting A around a new entry: the before-part is A, the after-part new.
+    save_deadline(list, values("09:20:00", "09:40:00", 20), std::nullopt, at("07:00:00"));
+    EXPECT_EQ(where(a).end_time, "09:20:00");
+    // Editing B to start first: sorted to the top, still B.
+    save_deadline(list, values("08:00:00", "08:30:00", 30, 0, "B2"), *index_of(list, b), at("07:00:00"));
+    EXPECT_EQ(where(b).title, "B2");
+    EXPECT_EQ(index_of(list, b), 0u);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        for (std::size_t k = i + 1; k < list.size(); ++k) EXPECT_NE(list[i].id, list[k].id);
+    EXPECT_FALSE(index_of(list, 0));
 }
 
 TEST(SaveDeadline, SplitPartsCopyTitleAndStatusWithoutColour) {

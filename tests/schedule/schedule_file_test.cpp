@@ -84,7 +84,9 @@ TEST(ScheduleFile, KeepsWhatIsUsable) {
         {"a bare string", "\"x\"", 0, false},
         {"items that are not objects are skipped", "[1, \"a\", [" + ok + "], " + ok + "]", 1, false},
         {"items without a time field are skipped",
-         R"([{"start_time": "09:00:00", "end_time": "10:00:00"}, )" + ok + "]", 1, false},
+         R"([{"start_time": "09:00:00", "duration": "60'00\""}, )" + ok + "]", 1, false},
+        {"without duration, unreadable times: skipped",
+         R"([{"start_time": "9:00", "end_time": "10:00:00"}, )" + ok + "]", 1, false},
         {"a container in a known key is unusable",
          R"([{"start_time": ["09:00:00"], "end_time": "10:00:00", "duration": "1'0\""}, )" + ok + "]", 1,
          false},
@@ -96,9 +98,19 @@ TEST(ScheduleFile, KeepsWhatIsUsable) {
         EXPECT_EQ(parsed.entries.size(), c.entries) << c.name;
         EXPECT_EQ(parsed.faithful, c.faithful) << c.name;
     }
-    const ParsedSchedule converted = parse_schedule(cases[11].bytes);
+    const ParsedSchedule converted = parse_schedule(cases[12].bytes);
     ASSERT_EQ(converted.entries.size(), 1u);
     EXPECT_EQ(test::describe(converted.entries), "1.5 9-true ");
+}
+
+TEST(ParseSchedule, MissingDurationIsTakenFromTheSpan) {
+    // Such an entry used to be dropped, and lost at the next exit.
+    const ParsedSchedule parsed = parse_schedule(
+        R"([{"start_time": "09:00:00", "end_time": "10:00:05", "title": "a"},)"
+        R"( {"start_time": "23:30:00", "end_time": "00:15:00", "title": "b"}])");
+    EXPECT_EQ(test::describe(parsed.entries),
+              "a 09:00:00-10:00:05 60'5\" | b 23:30:00-00:15:00 45'0\"");
+    EXPECT_TRUE(parsed.faithful);
 }
 
 class ScheduleStoreTest : public ::testing::Test {

@@ -49,22 +49,25 @@ TEST(RefreshEntries, NormalisesInPlaceAndSetsStatusesByTheClock) {
     EXPECT_EQ(list[1].status, kStatusWaiting);  // and never running
 }
 
-TEST(RefreshEntries, StopsAtTheFirstFailureKeepingWhatCameBefore) {
+TEST(RefreshEntries, AnUnreadableEntryStaysAsStoredAndTheRestGoOn) {
     DeadlineList list{make_entry("9:0:0", "9:30:0", "30'00\"", "A", ""),
                       make_entry("9:30:0", "10:00", "30'00\"", "B", "old"),
                       make_entry("1:0:0", "2:0:0", "60'00\"", "C", "old")};
     const RefreshResult r = refresh_entries(list, at("12:00:00"));
-    EXPECT_EQ(r.processed, 1u);
+    EXPECT_EQ(r.processed, 3u);
     EXPECT_EQ(r.diagnostic(), "Error updating TreeView: Invalid time format: 10:00");
     EXPECT_EQ(list[0].status, kStatusPassed);
-    EXPECT_EQ(list[1].start_time, "09:30:00");  // normalised before the failure
+    EXPECT_EQ(list[1].start_time, "9:30:0");  // as stored, not half normalised
     EXPECT_EQ(list[1].status, "old");
-    EXPECT_EQ(list[2].start_time, "1:0:0");  // untouched
+    EXPECT_EQ(list[2].start_time, "01:00:00");  // after it: refreshed as usual
+    EXPECT_EQ(list[2].status, kStatusPassed);
     EXPECT_EQ(list.size(), 3u);
 
-    DeadlineList bad_duration{make_entry("9:0:0", "9:30:0", "30", "A", "old")};
-    EXPECT_EQ(refresh_entries(bad_duration, 0).error, "Invalid duration format: 30");
-    EXPECT_EQ(test::describe(bad_duration), "A 09:00:00-09:30:00 30");
+    DeadlineList bad_duration{make_entry("9:0:0", "9:30:0", "30", "A", "old"),
+                              make_entry("9:0:0", "9:30:0", "x'5", "B", "old")};
+    const RefreshResult d = refresh_entries(bad_duration, 0);
+    EXPECT_EQ(d.errors, (std::vector<std::string>{"Invalid duration format: 30", "Invalid duration format: x'5"}));
+    EXPECT_EQ(test::describe(bad_duration), "A 9:0:0-9:30:0 30 | B 9:0:0-9:30:0 x'5");
 }
 
 TEST(RowTags, FollowThePrecedence) {
@@ -128,24 +131,20 @@ TEST_F(ScheduleTableModelTest, RowsShowTheRefreshedEntries) {
     EXPECT_EQ(cell(model, 2, 4), "changed");
 }
 
-TEST_F(ScheduleTableModelTest, FailedRefreshKeepsEarlierRowsAndColoursComeOnlyWithSuccess) {
-    list[2].start_time = "9:00";
+TEST_F(ScheduleTableModelTest, AnUnreadableEntryHasItsRowAsStored) {
+    list[1].start_time = "9:00";
+    list[1].status = "old";
     const RefreshResult r = model.refresh(at("09:30:00"), &diagnostics);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(diagnostics.str(), "Error updating TreeView: Invalid time format: 9:00\n");
-    EXPECT_EQ(model.rowCount(), 2);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(cell(model, 1, 1), "9:00");
+    EXPECT_EQ(cell(model, 1, 5), "old");
+    EXPECT_EQ(cell(model, 2, 0), "3");
     EXPECT_EQ(list.size(), 3u);
-    EXPECT_FALSE(model.colors_applied());
-    EXPECT_FALSE(model.data(model.index(0, 0), Qt::BackgroundRole).isValid());
-
-    list[2].start_time = "10:00:00";
-    EXPECT_TRUE(model.refresh(at("09:30:00"), &diagnostics).ok());
     EXPECT_TRUE(model.colors_applied());
-
-    list[2].start_time = "9:00";
-    model.refresh(at("09:30:00"), &diagnostics);
-    EXPECT_TRUE(model.colors_applied());  // once applied, they stay
-    EXPECT_TRUE(model.data(model.index(0, 0), Qt::BackgroundRole).isValid());
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(model.entry_id(row), list[static_cast<std::size_t>(row)].id);
+    EXPECT_EQ(model.entry_id(3), 0u);
 }
 
 TEST_F(ScheduleTableModelTest, EmptyListGivesAnEmptyTable) {

@@ -84,9 +84,21 @@ TEST(DurationText, Normalising) {
     struct Case { const char* in; const char* out; };
     for (const Case& c : {Case{"05'00\"", "05'00\""}, Case{"5'0\"", "5'0\""},
                           Case{"garbage'\"", "garbage'\""},  // both marks: left alone
-                          Case{"30'15", "30'15\""}, Case{"30'", "30'0\""}, Case{"30''5", "30'0'5\""}}) {
+                          Case{"30'15", "30'15\""}, Case{"30'", "30'0\""}, Case{"30''5", "30'0'5\""},
+                          Case{"'5", "0'5\""}, Case{" '", "0 '0\""}}) {
         const std::string out = ensure_duration_format(c.in);
         EXPECT_EQ(out, c.out) << c.in;
+        // Whatever the refresh completes reads.
+        EXPECT_TRUE(parse_duration(out) || std::string(c.in).find('"') != std::string::npos) << c.in;
+    }
+    // Nothing to complete it into: unreadable, said so.
+    for (const char* bad : {"x'5", "1'y"}) {
+        try {
+            ensure_duration_format(bad);
+            ADD_FAILURE() << bad;
+        } catch (const ScheduleError& e) {
+            EXPECT_EQ(e.what(), std::string("Invalid duration format: ") + bad);
+        }
     }
     // A completed text reads as it was written.
     EXPECT_EQ(parse_duration(ensure_duration_format("30'15")), 30 * 60 + 15);

@@ -44,6 +44,7 @@ public:
     std::vector<QString> opened_urls;
     std::unique_ptr<ui::MainWindow> window;
     std::unique_ptr<TransparentTimerApp> app;
+    bool clock_refresh = false;  // the clock label's 1 s refresh, on the same fake clock
 
     QString config_dir() const { return dir.path() + QStringLiteral("/Zelkora"); }
     QString config_file() const { return config_dir() + QStringLiteral("/Zelkora_config.json"); }
@@ -72,9 +73,17 @@ public:
         deps.config_dir_usable = true;
         deps.exit_process = [this](int code) { exits.push_back(code); };
         deps.open_browser = [this](const QString& url) { opened_urls.push_back(url); };
-        deps.start_clock_refresh = false;
+        deps.start_clock_refresh = clock_refresh;
         app = std::make_unique<TransparentTimerApp>(window.get(), std::move(deps));
         return *app;
+    }
+
+    // A new start from whatever the settings folder holds now (a new process
+    // would see nothing else).
+    TransparentTimerApp& restart() {
+        app.reset();
+        window.reset();
+        return start();
     }
 
     void seconds(int n) { clock.advance(n * 1000LL); }

@@ -22,10 +22,11 @@ void FakeScheduler::advance(std::int64_t ms) {
     for (;;) {
         auto due = armed_.end();
         for (auto it = armed_.begin(); it != armed_.end(); ++it)
-            if (it->second.deadline <= target && (due == armed_.end() || it->second.deadline < due->second.deadline))
+            if (it->second.deadline + lateness_ <= target &&
+                (due == armed_.end() || it->second.deadline < due->second.deadline))
                 due = it;
         if (due == armed_.end()) break;
-        if (due->second.deadline > now_) now_ = due->second.deadline;
+        if (due->second.deadline + lateness_ > now_) now_ = due->second.deadline + lateness_;
         auto fn = std::move(due->second.fn);
         armed_.erase(due);
         fn();

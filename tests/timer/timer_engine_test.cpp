@@ -227,14 +227,36 @@ TEST_F(EngineTest, StopwatchClearsTheScheduleFlag) {
 }
 
 TEST_F(EngineTest, TicksAimAtMonotonicDeadlinesEvenWhenTheyFireLate) {
-    engine.quick_timer(1000);
-    const std::int64_t start = clock.now_ms();
-    // Each tick runs 30 ms late; the next is still aimed at start + k seconds.
-    for (int k = 1; k <= 5; ++k) {
-        EXPECT_EQ(clock.next_deadline(), start + k * 1000);
-        clock.advance(clock.next_deadline() - clock.now_ms() + 30);
+    // However late a tick runs, the next one is still aimed at start + k seconds.
+    for (const std::int64_t lateness : {30, 400, 999}) {
+        FakeScheduler s;
+        Recorder r;
+        TimerEngine e(s, r);
+        r.engine = &e;
+        s.set_lateness(lateness);
+        e.quick_timer(1000);
+        const std::int64_t start = s.now_ms();
+        for (int k = 1; k <= 5; ++k) {
+            ASSERT_EQ(s.next_deadline(), start + k * 1000) << "lateness " << lateness << ", tick " << k;
+            s.advance(s.next_deadline() + lateness - s.now_ms());
+            EXPECT_EQ(s.now_ms(), start + k * 1000 + lateness);
+            EXPECT_EQ(r.shown.back(), 1000 - 1 - k) << "lateness " << lateness;
+        }
     }
-    EXPECT_EQ(shown(), 1000 - 1 - 5);
+}
+
+TEST_F(EngineTest, TenMinutesWithEveryTickLateStillEndAtTenMinutes) {
+    clock.set_lateness(30);
+    engine.quick_timer(600);
+    clock.advance(599'000 + 30);  // tick 599, late: 00:00
+    EXPECT_EQ(shown(), 0);
+    EXPECT_FALSE(engine.counting_up);
+    clock.advance(999);
+    EXPECT_EQ(world.count("time_up"), 0);
+    clock.advance(1);  // tick 600 at 600 s + 30 ms
+    EXPECT_EQ(world.count("time_up"), 1);
+    EXPECT_TRUE(engine.counting_up);
+    EXPECT_EQ(shown(), 1);
 }
 
 TEST_F(EngineTest, StartsHideTheWarningGlyphAndRelabelTheMenu) {

@@ -119,7 +119,7 @@ TEST(ScheduleWindow, RefreshNormalisesTextsAndTagsRowsByStatusAndTitle) {
     EXPECT_EQ(app.tree->model()->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
 }
 
-TEST(ScheduleWindow, RefreshStopsAtAnUnreadableTextAndSaysSoOnStandardOutput) {
+TEST(ScheduleWindow, AnUnreadableEntryIsShownAsStoredAmongTheOthersAndSaidOnStandardOutput) {
     AppHarness h;
     auto& app = h.start();
     app.loaded_deadline_list = {
@@ -132,8 +132,16 @@ TEST(ScheduleWindow, RefreshStopsAtAnUnreadableTextAndSaysSoOnStandardOutput) {
     app.show_deadline_window();
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "Error updating TreeView: Invalid time format: 9:00\n");
-    EXPECT_EQ(app.tree->model()->rowCount(), 2);
+    // The day after it is not hidden.
+    ASSERT_EQ(app.tree->model()->rowCount(), 4);
+    EXPECT_EQ(app.tree->model()->index(2, 1).data().toString(), "9:00");
+    EXPECT_EQ(app.tree->model()->index(3, 4).data().toString(), "d");
     EXPECT_EQ(app.deadline_list.size(), 4u);
+    // It can be selected and deleted like any other.
+    app.tree->selectRow(2);
+    app.remove_deadline();
+    EXPECT_EQ(app.deadline_list.size(), 3u);
+    EXPECT_EQ(app.deadline_list[2].title, "d");
 }
 
 TEST(ScheduleWindow, TheButtonBarsCalendarShowsIt) {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zelkora::desktop {
+
+// One entry of the tray icon's menu. The action is called on the GUI thread,
+// from inside the toolkit's menu handling.
+struct TrayItem {
+    QString label;
+    std::function<void()> action;
+};
+
+struct TraySpec {
+    QString name;       // the icon's name
+    QString title;      // hover title
+    QString icon_path;  // image file
+    std::vector<TrayItem> items;
+};
+
+// An icon in the system tray; destroying it takes it out of the tray.
+class TrayIcon {
+public:
+    virtual ~TrayIcon() = default;
+};
+
+// Makes a tray icon: an error (the image cannot be read, no tray to show it
+// in) gives nothing, with the reason in *error.
+using TrayFactory = std::function<std::unique_ptr<TrayIcon>(const TraySpec& spec, QString* error)>;
+
+// The toolkit's tray icon. It lives on the GUI thread.
+std::unique_ptr<TrayIcon> make_system_tray_icon(const TraySpec& spec, QString* error);
+
+}  // namespace zelkora::desktop
