@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QTest>
 
@@ -319,6 +321,58 @@ TEST_F(Keys, F1InAnEditorOpensTheAboutBox) {
     box.arm();
     QTest::keyClick(editor->title_entry(), Qt::Key_F1);
     EXPECT_EQ(box.state->title, QStringLiteral("关于Zelkora"));
+}
+
+}  // namespace
+}  // namespace zelkora
+
+namespace zelkora {
+namespace {
+
+using testing::AppHarness;
+
+TEST(Mends, TheClockNeverPushesTheButtonBarAwayAtTheDefaultSize) {
+    AppHarness h;
+    auto& app = h.start();
+    auto* w = h.window.get();
+    w->show();
+    w->resize(380, 150);
+    app.resize_font();
+    app.toggle_current_time();
+    EXPECT_FALSE(w->button_frame->isHidden());
+    EXPECT_FALSE(w->current_time_label->isHidden());
+}
+
+TEST(Mends, ATooltipGoesWhenADragStartsOnItsButton) {
+    AppHarness h;
+    h.start();
+    auto* w = h.window.get();
+    w->show();
+    QWidget* button = w->reset_button;
+    ui::ToolTip* tip = ui::tooltip_of(button);
+    tip->show_tooltip(button->mapToGlobal(QPoint(3, 3)));
+    ASSERT_NE(tip->tooltip(), nullptr);
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(3, 3));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(9, 4), QPointF(button->mapToGlobal(QPoint(9, 4))), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(button, &drag);
+    EXPECT_EQ(tip->tooltip(), nullptr);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(9, 4));
+}
+
+TEST(Mends, TheSyncWindowKeepsItsSizeWithHoursShown) {
+    std::int64_t seconds = 3723;  // 01:02:03
+    ui::SyncWindow window([&] { return seconds; });
+    window.show();
+    window.refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(320, 120));
+    const QFontMetrics metrics(window.label()->font());
+    EXPECT_LE(metrics.horizontalAdvance(window.label()->text()), 280);
+    EXPECT_LE(window.label()->font().pointSize(), ui::SyncWindow::kFontPointSize);
+    seconds = 65;  // back to minutes: the full size again
+    window.refresh();
+    EXPECT_EQ(window.label()->font().pointSize(), ui::SyncWindow::kFontPointSize);
 }
 
 }  // namespace
