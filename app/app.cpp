@@ -173,7 +173,8 @@ void TransparentTimerApp::on_close() {
         step([&] {
             QString reason;
             const QString file = QDir(deps_.config_dir).filePath(QString::fromLatin1(schedule::kScheduleFileName));
-            check(remake_config_dir(&reason), QStringLiteral("%1: %2").arg(file, reason));
+            const bool folder = remake_config_dir(&reason);
+            check(folder, QStringLiteral("%1: %2").arg(file, reason));
             QString error;
             check(save_schedule_timers(&error), error);
         });

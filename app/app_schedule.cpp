@@ -5,7 +5,6 @@
 #include <QSaveFile>
 
 #include <cstdio>
-#include <iostream>
 
 #include "app/transparent_timer_app.h"
 #include "schedule/csv.h"

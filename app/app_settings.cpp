@@ -16,7 +16,8 @@ const QStringList kSoundFilters{QString::fromUtf8("音频文件 (*.wav)"), QStri
 }  // namespace
 
 void TransparentTimerApp::show_settings_window() {
-    if (settings_window) {
+    // A closed window is on its way out (deleted on close): it counts as absent.
+    if (settings_window && settings_window->isVisible()) {
         // One at a time: the open one comes forward, its fields as they are.
         settings_window->show();
         settings_window->raise();
@@ -116,7 +117,7 @@ void TransparentTimerApp::restore_defaults() {
     // The fields follow a moment later, unless this window has gone by then.
     const QPointer<ui::SettingsWindow> window = settings_window;
     deps_.scheduler->arm(deps_.scheduler->now_ms() + 100, [this, window] {
-        if (window) update_settings_window_values();
+        if (window && window == settings_window) update_settings_window_values();
     });
 }
 

@@ -1,11 +1,16 @@
-// Starts a program under the current X display and measures the time from exec
-// until its first top-level window whose title begins with a given prefix is
-// mapped, then the resident memory after a few seconds of idling.
-//   startup_probe PROGRAM [runs=10] [idle_seconds=3] [title_prefix=Zelkora]
-// Each run gets its own TMPDIR, so every start is a first start.
+// Starts programs under the current X display and measures the time from exec
+// until a program's first top-level window whose title begins with a given
+// prefix is mapped, then its resident memory after a few seconds of idling.
+//   startup_probe RUNS IDLE_SECONDS PROGRAM TITLE_PREFIX [PROGRAM TITLE_PREFIX]...
+// The programs take turns, in an order reversed every round (A B, B A, ...), so
+// that a machine growing busier or quieter weighs on each alike; one unmeasured
+// start of each comes first, to fill the file cache. Every later program is
+// compared with the first one. Each run gets its own TMPDIR, so every start is
+// a first start.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -51,22 +56,88 @@ long rss_kb(pid_t pid) {
     return -1;
 }
 
+// CPU time the process has had so far, all threads, in milliseconds. Unlike
+// the wall time it hardly grows when other processes keep the CPUs busy.
+double cpu_ms(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir) return -1;
+    double ns = 0;
+    while (const dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        std::ifstream stat(tasks + "/" + e->d_name + "/schedstat");
+        double on_cpu = 0;
+        if (stat >> on_cpu) ns += on_cpu;
+    }
+    closedir(dir);
+    return ns / 1e6;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+struct Program {
+    const char* path;
+    std::string title;
+    std::vector<double> starts, cpu, rss;
+};
+
+struct Sample {
+    double ms = -1;   // exec until mapped; negative: no window within 10 s
+    double cpu = -1;  // CPU time of the process until then
+    double mb = 0;    // resident after the idle time
+};
+
+Sample measure(Display* dpy, const Program& program, int idle) {
+    char tmpl[] = "/tmp/zelkora-startup-XXXXXX";
+    const char* home = mkdtemp(tmpl);
+    XSync(dpy, True);
+    const double t0 = now_ms();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("TMPDIR", home, 1);
+        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+        execl(program.path, program.path, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Sample sample;
+    double t1 = -1;
+    while (t1 < 0 && now_ms() - t0 < 10000) {
+        while (XPending(dpy)) {
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            if (ev.type == MapNotify && title_matches(dpy, ev.xmap.window, program.title)) {
+                t1 = now_ms();
+                sample.cpu = cpu_ms(pid);
+            }
+        }
+        if (t1 < 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(idle));
+    const long kb = rss_kb(pid);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::string rm = std::string("rm -rf ") + home;
+    if (std::system(rm.c_str()) != 0) {}
+    if (t1 >= 0) sample.ms = t1 - t0;
+    sample.mb = kb / 1024.0;
+    return sample;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PROGRAM [runs] [idle_seconds] [title_prefix]\n", argv[0]);
+    if (argc < 5 || (argc - 3) % 2 != 0) {
+        std::fprintf(stderr, "usage: %s RUNS IDLE_SECONDS PROGRAM TITLE_PREFIX [PROGRAM TITLE_PREFIX]...\n",
+                     argv[0]);
         return 2;
     }
-    const char* program = argv[1];
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
-    const int idle = argc > 3 ? std::max(0, std::atoi(argv[3])) : 3;
-    const std::string prefix = argc > 4 ? argv[4] : "Zelkora";
+    const int runs = std::max(1, std::atoi(argv[1]));
+    const int idle = std::max(0, std::atoi(argv[2]));
+    std::vector<Program> programs;
+    for (int i = 3; i + 1 < argc; i += 2) programs.push_back({argv[i], argv[i + 1], {}, {}});
 
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) {
@@ -75,46 +146,33 @@ int main(int argc, char** argv) {
     }
     XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
 
-    std::vector<double> starts, rss;
+    for (const Program& p : programs) measure(dpy, p, 0);
     for (int run = 0; run < runs; ++run) {
-        char tmpl[] = "/tmp/zelkora-startup-XXXXXX";
-        const char* home = mkdtemp(tmpl);
-        XSync(dpy, True);
-        const double t0 = now_ms();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("TMPDIR", home, 1);
-            freopen("/dev/null", "w", stdout);
-            execl(program, program, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        double t1 = -1;
-        while (t1 < 0 && now_ms() - t0 < 10000) {
-            while (XPending(dpy)) {
-                XEvent ev;
-                XNextEvent(dpy, &ev);
-                if (ev.type == MapNotify && title_matches(dpy, ev.xmap.window, prefix)) t1 = now_ms();
+        for (std::size_t k = 0; k < programs.size(); ++k) {
+            Program& p = programs[run % 2 ? programs.size() - 1 - k : k];
+            const Sample sample = measure(dpy, p, idle);
+            if (sample.ms < 0) {
+                std::printf("run %d, %s: no window within 10 s\n", run + 1, p.title.c_str());
+                continue;
             }
-            if (t1 < 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            p.starts.push_back(sample.ms);
+            p.cpu.push_back(sample.cpu);
+            p.rss.push_back(sample.mb);
+            std::printf("run %d, %s (%s): window mapped after %.1f ms (%.1f ms CPU), resident %.1f MB after %d s\n",
+                        run + 1, p.title.c_str(), p.path, sample.ms, sample.cpu, sample.mb, idle);
+            std::fflush(stdout);
         }
-        std::this_thread::sleep_for(std::chrono::seconds(idle));
-        const long kb = rss_kb(pid);
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        std::string rm = std::string("rm -rf ") + home;
-        if (std::system(rm.c_str()) != 0) {}
-        if (t1 < 0) {
-            std::printf("run %d: no window within 10 s\n", run + 1);
-            continue;
-        }
-        starts.push_back(t1 - t0);
-        rss.push_back(kb / 1024.0);
-        std::printf("run %d: window mapped after %.1f ms, resident %.1f MB after %d s\n", run + 1, t1 - t0,
-                    kb / 1024.0, idle);
     }
-    if (!starts.empty())
-        std::printf("median start-up: %.1f ms; median resident memory: %.1f MB (%zu runs)\n", median(starts),
-                    median(rss), starts.size());
+    const Program& base = programs.front();
+    for (const Program& p : programs) {
+        if (p.starts.empty()) continue;
+        std::printf("%s (%s): median start-up %.1f ms (%.1f ms CPU), median resident memory %.1f MB (%zu runs)\n",
+                    p.title.c_str(), p.path, median(p.starts), median(p.cpu), median(p.rss), p.starts.size());
+        if (&p != &base && !base.starts.empty())
+            std::printf("%s / %s: %.2fx the start-up time, %.2fx the CPU time, %.2fx the resident memory\n",
+                        p.title.c_str(), base.title.c_str(), median(p.starts) / median(base.starts),
+                        median(p.cpu) / median(base.cpu), median(p.rss) / median(base.rss));
+    }
     XCloseDisplay(dpy);
     return 0;
 }

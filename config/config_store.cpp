@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <iostream>
+#include <cstdio>
 #include <utility>
 
 namespace zelkora::config {
@@ -16,7 +16,10 @@ namespace {
 // Far beyond anything we write; a bigger file was not written by us.
 constexpr qint64 kMaxConfigBytes = 16 * 1024 * 1024;
 
-void diagnostic(const QString& line) { std::cout << line.toStdString() << std::endl; }
+void diagnostic(const QString& line) {
+    std::printf("%s\n", qUtf8Printable(line));
+    std::fflush(stdout);
+}
 
 std::optional<QByteArray> read_whole(const QString& path) {
     QFile file(path);

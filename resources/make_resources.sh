@@ -1,10 +1,34 @@
 #!/usr/bin/env bash
-# Makes the built-in icon and the two sounds. Needs sox and ImageMagick.
-# The results are committed; run this again only to change them.
+# Makes the built-in icon, the two sounds and the desktop theme icons. Needs
+# sox and ImageMagick. The results are committed; run this again only to change
+# them.
+#   make_resources.sh          everything
+#   make_resources.sh icons    only the theme icons, from the committed Zelkora.ico
 set -euo pipefail
 cd "$(dirname "$0")"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+
+# Theme icons (hicolor/NxN/apps/zelkora.png) at the usual sizes: the .ico's own
+# picture where it has that size, else its largest one scaled down. No time
+# stamps, so an unchanged icon makes byte-identical files.
+theme_icons() {
+  local frames size frame
+  frames=$(identify -format '%[fx:w] %p\n' Zelkora.ico)
+  local largest
+  largest=$(echo "$frames" | sort -n | tail -1 | cut -d' ' -f2)
+  for size in 16 22 24 32 48 64 128 256; do
+    frame=$(echo "$frames" | awk -v s="$size" '$1 == s { print $2; exit }')
+    mkdir -p "hicolor/${size}x${size}/apps"
+    convert "Zelkora.ico[${frame:-$largest}]" -resize "${size}x${size}" -depth 8 -strip \
+      -define png:exclude-chunks=date,time "PNG32:hicolor/${size}x${size}/apps/zelkora.png"
+  done
+}
+
+if [ "${1:-}" = icons ]; then
+  theme_icons
+  exit 0
+fi
 
 # Warning sound: two soft, short beeps (A5), 16-bit PCM.
 sox -n -r 44100 -b 16 -c 2 "$tmp/b.wav" synth 0.14 sine 880 fade q 0.01 0.14 0.05 vol 0.5
@@ -23,3 +47,4 @@ convert -size 256x256 xc:none -fill '#D35400' -draw 'circle 128,128 128,12' \
   -stroke '#2C3E50' -strokewidth 14 -draw 'line 128,128 128,62' -draw 'line 128,128 178,150' \
   -fill '#2C3E50' -stroke none -draw 'circle 128,128 128,140' "$tmp/icon.png"
 convert "$tmp/icon.png" -define icon:auto-resize=256,64,48,32,16 Zelkora.ico
+theme_icons

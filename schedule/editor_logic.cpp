@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 
+#include "schedule/console.h"
 #include "schedule/text_util.h"
 
 namespace zelkora::schedule {
@@ -270,7 +270,7 @@ void EntryEditorLogic::run() {
     pending_.reset();
     const RecomputeResult result = process_update_end_time(fields_, memory_);
     if (!result.ok()) {
-        std::ostream& out = diagnostics_ ? *diagnostics_ : std::cout;
+        std::ostream& out = diagnostics_ ? *diagnostics_ : console_out();
         out << result.diagnostic() << std::endl;
         return;
     }

@@ -63,10 +63,14 @@ void ScheduleRun::start_deadline_timer(std::string_view mode) {
     }
     const SecondsOfDay now = this->now();
     try {
-        if (mode == "advance") advance_mode();
-        else if (mode == "postpone") postpone_mode(now);
-        else if (mode == "scheduled") scheduled_mode();
-        else start_mode(now);
+        if (mode == "advance")
+            advance_mode();
+        else if (mode == "postpone")
+            postpone_mode(now);
+        else if (mode == "scheduled")
+            scheduled_mode();
+        else
+            start_mode(now);
     } catch (const ScheduleError& e) {
         // Abandoned where the unreadable text was met; what was written stays.
         if (hooks_.err) hooks_.err(e.what());
@@ -174,16 +178,15 @@ void ScheduleRun::scheduled_mode() {
     } else if (const std::int64_t first = read_time_of_day(list_.front().start_time);
                now < static_cast<double>(first)) {
         const std::int64_t wait = whole(static_cast<double>(first) - now);
-        DeadlineEntry lead_in = make_entry(format_clock(now), list_.front().start_time,
-                                           format_duration(wait, DurationStyle::Unpadded),
-                                           kLeadInTitle, kStatusRunning);
+        DeadlineEntry lead_in =
+            make_entry(format_clock(now), list_.front().start_time,
+                       format_duration(wait, DurationStyle::Unpadded), kLeadInTitle, kStatusRunning);
         current_entry = lead_in.id;
         list_.insert(list_.begin(), std::move(lead_in));
         engine_.is_schedule = true;
         start_countdown(wait);
         refresh();
-        print("[DEBUG] Inserting wait time, Starting timer with delay: " + std::to_string(wait) +
-              " seconds");
+        print("[DEBUG] Inserting wait time, Starting timer with delay: " + std::to_string(wait) + " seconds");
         started = true;
     }
     // In a hole between two entries: nothing starts, nothing is said.
@@ -265,8 +268,9 @@ void ScheduleRun::update_deadline_status() {
             if (remaining < 0) {
                 // Over before the run reached it: skipped, said once.
                 if (!reported)
-                    print("[ERROR] Calculated remaining seconds is negative, something is wrong with "
-                          "the time comparison.");
+                    print(
+                        "[ERROR] Calculated remaining seconds is negative, something is wrong with "
+                        "the time comparison.");
                 reported = true;
                 n.status = kStatusPassed;
                 continue;

@@ -15,14 +15,14 @@ namespace zelkora::schedule {
 // What a run drives outside the list and the engine. Every member may be left
 // empty (a no-op; `now` then reads midnight).
 struct RunHooks {
-    std::function<SecondsOfDay()> now;                        // local time of day, fraction included
-    std::function<void()> refresh;                            // update_treeview
-    std::function<void(const std::string&)> information;      // a "信息" box with this text
-    std::function<void()> show_window;                        // show the schedule window
+    std::function<SecondsOfDay()> now;                    // local time of day, fraction included
+    std::function<void()> refresh;                        // update_treeview
+    std::function<void(const std::string&)> information;  // a "信息" box with this text
+    std::function<void()> show_window;                    // show the schedule window
     std::function<void()> update_buttons_state;
     std::function<void()> update_menu_item;
-    std::function<void(const std::string&)> out;              // one line on standard output
-    std::function<void(const std::string&)> err;              // one line on the error output
+    std::function<void(const std::string&)> out;  // one line on standard output
+    std::function<void(const std::string&)> err;  // one line on the error output
 };
 
 // Labels and enabled states of the four run buttons.

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaType>
 
-#include <iostream>
+#include "schedule/console.h"
 
 namespace zelkora::schedule {
 
@@ -102,7 +102,7 @@ RefreshResult ScheduleTableModel::refresh(SecondsOfDay now, std::ostream* diagno
     colors_applied_ = true;
     endResetModel();
     if (!result.ok()) {
-        std::ostream& out = diagnostics ? *diagnostics : std::cout;
+        std::ostream& out = diagnostics ? *diagnostics : console_out();
         for (const std::string& error : result.errors) out << "Error updating TreeView: " << error << '\n';
         out.flush();
     }

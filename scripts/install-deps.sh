@@ -15,6 +15,8 @@ packages=(
   xvfb xauth xdotool x11-utils openbox trayer imagemagick
   # fonts for the glyphs, the Chinese texts and "Helvetica"
   fonts-noto-color-emoji fonts-noto-cjk fonts-urw-base35 fontconfig
+  # the Debian package and its checks (scripts/package.sh, tests/packaging)
+  dpkg-dev file lintian desktop-file-utils appstream libxml2-utils
 )
 
 missing=()

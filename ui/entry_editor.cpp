@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <iostream>
 
 namespace zelkora::ui {
 
@@ -54,8 +53,7 @@ EntryEditor::EntryEditor(std::optional<schedule::EntryId> entry, schedule::Edito
              static_cast<int>(s.height() / 2.0 - kHeight / 2.0));
     }
 
-    logic_ = std::make_unique<schedule::EntryEditorLogic>(scheduler, memory_, std::move(initial),
-                                                          &std::cout);
+    logic_ = std::make_unique<schedule::EntryEditorLogic>(scheduler, memory_, std::move(initial));
 
     const auto make_spin = [this](EditorField f, int width_chars) {
         const schedule::FieldRange range = schedule::editor_field_range(f);

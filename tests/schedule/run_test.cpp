@@ -26,13 +26,13 @@ protected:
     zelkora::testing::FakeScheduler clock;
     TimerEngine engine{clock, *this};
     DeadlineList list;
-    double wall_start = 0;              // seconds of day when the monotonic clock was at mono_start
+    double wall_start = 0;  // seconds of day when the monotonic clock was at mono_start
     std::int64_t mono_start = clock.now_ms();
-    double jumped = 0;                  // clock changes made by the test
+    double jumped = 0;  // clock changes made by the test
     std::vector<std::string> out, infos, errors;
-    std::vector<std::int64_t> shown;   // time_remaining at every redraw
+    std::vector<std::int64_t> shown;  // time_remaining at every redraw
     int refreshes = 0, button_updates = 0, windows_shown = 0, menu_updates = 0, time_ups = 0;
-    int depth = 0, max_depth = 0;      // nesting of update_deadline_status
+    int depth = 0, max_depth = 0;  // nesting of update_deadline_status
     ScheduleRun run{list, engine, hooks()};
 
     RunHooks hooks() {
@@ -56,8 +56,8 @@ protected:
         return std::fmod(std::fmod(t, 86400.0) + 86400.0, 86400.0);
     }
     std::int64_t wall_ms() const {
-        return static_cast<std::int64_t>(
-            std::llround((wall_start + static_cast<double>(clock.now_ms() - mono_start) / 1000.0 + jumped) * 1000));
+        return static_cast<std::int64_t>(std::llround(
+            (wall_start + static_cast<double>(clock.now_ms() - mono_start) / 1000.0 + jumped) * 1000));
     }
     void set_time(const std::string& text) {
         wall_start = at(text) - jumped;
@@ -76,7 +76,9 @@ protected:
 
     std::int64_t showing() const { return engine.time_remaining; }
     const DeadlineEntry& current() const { return list.at(*run.current_timer_index()); }
-    int count(const std::string& line) const { return static_cast<int>(std::count(out.begin(), out.end(), line)); }
+    int count(const std::string& line) const {
+        return static_cast<int>(std::count(out.begin(), out.end(), line));
+    }
 };
 
 // ---- the four modes, worked cases
@@ -108,7 +110,8 @@ TEST_F(RunTest, ScheduledAtTheSameMomentHasNoExtraSecondAndWritesTheRemainingTim
     EXPECT_EQ(shown.back(), 298);  // 04:58
     EXPECT_EQ(list[0].duration, "4'59\"");
     EXPECT_EQ(list[0].status, kStatusRunning);
-    EXPECT_EQ(out, std::vector<std::string>{"[DEBUG] Starting scheduled timer for entry 0, remaining time: 299 seconds"});
+    EXPECT_EQ(out, std::vector<std::string>{
+                       "[DEBUG] Starting scheduled timer for entry 0, remaining time: 299 seconds"});
     EXPECT_TRUE(run.timer_running);
 }
 
@@ -144,7 +147,7 @@ TEST_F(RunTest, StartInAHoleCountsTheGapEntryThenTheNextEntry) {
     EXPECT_EQ(current().title, "B");
     EXPECT_EQ(current().status, kStatusRunning);
     EXPECT_EQ(engine.initial_time, 3600);  // 3599 whole seconds to 11:00:00, plus one
-    EXPECT_EQ(list.size(), 3u);  // B had begun: no gap entry
+    EXPECT_EQ(list.size(), 3u);            // B had begun: no gap entry
     EXPECT_EQ(time_ups, 1);
 }
 
@@ -187,11 +190,13 @@ TEST_F(RunTest, ScheduledBeforeTheFirstEntryInsertsTheLeadIn) {
     run.start_deadline_timer("scheduled");
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].title, kLeadInTitle);
-    EXPECT_EQ(list[0].start_time + "-" + list[0].end_time + " " + list[0].duration, "08:59:30-09:00:00 0'29\"");
+    EXPECT_EQ(list[0].start_time + "-" + list[0].end_time + " " + list[0].duration,
+              "08:59:30-09:00:00 0'29\"");
     EXPECT_FALSE(list[0].color);
     EXPECT_EQ(run.current_timer_index(), 0u);
     EXPECT_EQ(engine.initial_time, 29);
-    EXPECT_EQ(out, std::vector<std::string>{"[DEBUG] Inserting wait time, Starting timer with delay: 29 seconds"});
+    EXPECT_EQ(out,
+              std::vector<std::string>{"[DEBUG] Inserting wait time, Starting timer with delay: 29 seconds"});
 }
 
 TEST_F(RunTest, ScheduledInAHoleStartsNothingAndSaysNothing) {
@@ -270,7 +275,7 @@ TEST_F(RunTest, HandOverRetimesTheEntriesBehindFromTheNewEnd) {
     set_time("09:00:00.5");
     run.start_deadline_timer("start");  // 10 s; the re-flow fills the hole before C
     ASSERT_EQ(list.size(), 4u);
-    seconds(10);                         // 09:00:10.5, hand-over inside B
+    seconds(10);  // 09:00:10.5, hand-over inside B
     EXPECT_EQ(current().title, "B");
     EXPECT_EQ(current().end_time, "09:00:39");  // now + 29 whole seconds
     // The gap entry and C follow, keeping their lengths.
@@ -312,7 +317,8 @@ TEST_F(RunTest, AdvanceAfterACancelEndsTheEntryNowAndStartsTheNextInFull) {
     run.start_deadline_timer("start");  // cancel
     set_time("09:40:00.5");
     run.start_deadline_timer("advance");
-    EXPECT_EQ(describe(list), "A 09:00:00-09:40:00 40'0\" | B 09:40:00-10:10:00 30'00\" | C 10:10:00-10:40:00 30'00\"");
+    EXPECT_EQ(describe(list),
+              "A 09:00:00-09:40:00 40'0\" | B 09:40:00-10:10:00 30'00\" | C 10:10:00-10:40:00 30'00\"");
     EXPECT_EQ(list[0].status, kStatusPassed);  // "提前完成" replaced at once by the refresh
     EXPECT_EQ(engine.initial_time, 1800);
     EXPECT_EQ(shown.back(), 1799);  // one second short at once
@@ -375,6 +381,37 @@ TEST_F(RunTest, TheRunFollowsItsEntryThroughInsertionsAndSorts) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(RunTest, AnEditedRunningEntryIsStillTheOneCounted) {
+    list = {entry("A", "09:00:00", "09:00:10", "00'10\""), entry("B", "09:00:10", "09:10:00")};
+    set_time("09:00:00");
+    run.start_deadline_timer("start");
+    // A edited to 09:20-09:30: the re-flow pushes B behind it.
+    save_deadline(list, EditorValues{9, 20, 0, 9, 30, 0, 10, 0, "A2"}, 0, now());
+    EXPECT_EQ(current().title, "A2");
+    seconds(11);  // the countdown it had; then a gap entry up to B, now behind it
+    EXPECT_EQ(current().title, kGapTitle);
+    EXPECT_EQ(list.at(*run.current_timer_index() + 1).title, "B");
+    EXPECT_EQ(current().end_time, "09:30:00");
+}
+
+TEST_F(RunTest, EntriesImportedDuringARunComeAfterTheOldLastOne) {
+    list = {entry("A", "09:00:00", "09:00:10", "00'10\""), entry("B", "09:00:10", "09:00:20", "00'10\"")};
+    set_time("09:00:00");
+    run.start_deadline_timer("start");
+    // Import appends, unsorted.
+    list.push_back(entry("X", "08:00:00", "08:00:10"));
+    list.push_back(entry("Y", "07:00:00", "07:00:10"));
+    seconds(11);
+    EXPECT_EQ(current().title, "B");
+    // The hand-over re-timed everything behind B to follow it.
+    EXPECT_EQ(describe(list).substr(describe(list).find("X")),
+              "X 09:00:20-09:00:30 00'10\" | Y 09:00:30-09:00:40 00'10\"");
+    seconds(10);
+    EXPECT_EQ(current().title, "X");
+    seconds(11);
+    EXPECT_EQ(current().title, "Y");
+}
+
 TEST_F(RunTest, ARunWhoseEntryWasDeletedOrClearedEndsAtItsZero) {
     for (bool clear : {false, true}) {
         SCOPED_TRACE(clear ? "cleared" : "deleted");
@@ -382,8 +419,10 @@ TEST_F(RunTest, ARunWhoseEntryWasDeletedOrClearedEndsAtItsZero) {
         list = {entry("A", "09:00:00", "09:00:10", "00'10\""), entry("B", "09:00:10", "09:10:00")};
         set_time("09:00:00");
         run.start_deadline_timer("start");
-        if (clear) list.clear();
-        else list.erase(list.begin());
+        if (clear)
+            list.clear();
+        else
+            list.erase(list.begin());
         EXPECT_FALSE(run.current_timer_index());
         EXPECT_EQ(run.buttons_state().start_label, "取消计时(s)");
         seconds(11);
@@ -415,7 +454,7 @@ TEST_F(RunTest, EntriesOverWhenTheRunReachesThemAreSkippedWithOneErrorLine) {
     run.start_deadline_timer("start");  // cancel
     seconds(200);                       // resumed late: B and C are over by then
     engine.toggle_pause();
-    seconds(10);                        // 09:03:30
+    seconds(10);  // 09:03:30
     EXPECT_EQ(count(kNegative), 1);
     EXPECT_EQ(current().title, "D");
     EXPECT_EQ(engine.initial_time, 26 * 60 + 31 + 1);  // from 09:03:29 to 09:30:00, plus one
@@ -451,14 +490,35 @@ TEST_F(RunTest, AWaitOfLessThanASecondIsBridgedWithoutAGapEntry) {
     EXPECT_GT(showing(), 0);
 }
 
+TEST_F(RunTest, ACountdownOfNothingLeftLastsASecondInsteadOfHandingOverInsideTheStart) {
+    list = {entry("A", "09:00:00", "09:10:00"), entry("B", "09:10:00", "09:20:00")};
+    set_time("09:09:59.5");
+    run.start_deadline_timer("scheduled");  // 0 whole seconds left of A
+    EXPECT_EQ(current().title, "A");
+    EXPECT_EQ(max_depth, 0);
+    EXPECT_EQ(engine.initial_time, 1);
+    seconds(1);
+    EXPECT_EQ(current().title, "B");
+    EXPECT_EQ(engine.initial_time, 600);
+}
+
 // ---- the wall clock
 
 TEST_F(RunTest, AClockJumpOrASleepSetsTheCountdownAgainToTheEntrysEnd) {
-    struct Case { const char* name; double jump; double sleep; std::int64_t left; const char* line; };
+    struct Case {
+        const char* name;
+        double jump;
+        double sleep;
+        std::int64_t left;
+        const char* line;
+    };
     const Case cases[] = {
-        {"clock set forward", 1800, 0, 1198, "[DEBUG] Clock moved by 1800 seconds, countdown set again: 1199 seconds to the entry's end"},
-        {"clock set back", -600, 0, 3598, "[DEBUG] Clock moved by -600 seconds, countdown set again: 3599 seconds to the entry's end"},
-        {"woke from sleep", 0, 1500, 1498, "[DEBUG] Clock moved by 1500 seconds, countdown set again: 1499 seconds to the entry's end"},
+        {"clock set forward", 1800, 0, 1198,
+         "[DEBUG] Clock moved by 1800 seconds, countdown set again: 1199 seconds to the entry's end"},
+        {"clock set back", -600, 0, 3598,
+         "[DEBUG] Clock moved by -600 seconds, countdown set again: 3599 seconds to the entry's end"},
+        {"woke from sleep", 0, 1500, 1498,
+         "[DEBUG] Clock moved by 1500 seconds, countdown set again: 1499 seconds to the entry's end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -466,8 +526,8 @@ TEST_F(RunTest, AClockJumpOrASleepSetsTheCountdownAgainToTheEntrysEnd) {
         list = {entry("A", "09:00:00", "10:00:00")};
         set_time("09:00:00");
         run.start_deadline_timer("start");  // 3601
-        seconds(600);                        // 09:10:00, showing 3000
-        jumped += c.jump + c.sleep;          // a sleep: the wall clock moves, the monotonic one does not
+        seconds(600);                       // 09:10:00, showing 3000
+        jumped += c.jump + c.sleep;         // a sleep: the wall clock moves, the monotonic one does not
         seconds(1);
         EXPECT_EQ(showing(), c.left);
         EXPECT_EQ(out, std::vector<std::string>{c.line});

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,11 +41,16 @@ public:
     FakeScheduler clock;
     RecordingSound sound;
     QDateTime now{QDate(2026, 3, 14), QTime(10, 0, 0)};
+    // When set, the wall clock runs on from `now` with the hand-advanced clock
+    // (as it does for a running program), instead of standing still.
+    bool wall_follows_clock = false;
     std::vector<int> exits;
     std::vector<QString> opened_urls;
     std::unique_ptr<ui::MainWindow> window;
     std::unique_ptr<TransparentTimerApp> app;
     bool clock_refresh = false;  // the clock label's 1 s refresh, on the same fake clock
+    // Changes to the dependencies before the application object is built.
+    std::function<void(AppDeps&)> adjust_deps;
 
     QString config_dir() const { return dir.path() + QStringLiteral("/Zelkora"); }
     QString config_file() const { return config_dir() + QStringLiteral("/Zelkora_config.json"); }
@@ -67,13 +73,16 @@ public:
         window = std::make_unique<ui::MainWindow>();
         AppDeps deps;
         deps.scheduler = &clock;
-        deps.now = [this] { return now; };
+        deps.now = [this, started = clock.now_ms()] {
+            return wall_follows_clock ? now.addMSecs(clock.now_ms() - started) : now;
+        };
         deps.sound = &sound;
         deps.config_dir = config_dir();
         deps.config_dir_usable = true;
         deps.exit_process = [this](int code) { exits.push_back(code); };
         deps.open_browser = [this](const QString& url) { opened_urls.push_back(url); };
         deps.start_clock_refresh = clock_refresh;
+        if (adjust_deps) adjust_deps(deps);
         app = std::make_unique<TransparentTimerApp>(window.get(), std::move(deps));
         return *app;
     }

@@ -1,0 +1,193 @@
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "tests/ui/schedule_test_support.h"
+#include "ui/schedule_window.h"
+#include "ui/spin_field.h"
+
+namespace zelkora {
+namespace {
+
+using schedule::EditorField;
+using testing::AppHarness;
+using testing::DialogLog;
+using testing::entry;
+
+// The app at 10:00:00 with its wall clock running on with the ticks.
+// Types into a field as the user would: select all, then the keys.
+void type(ui::EntryEditor* editor, EditorField f, const char* text) {
+    QLineEdit* edit = editor->field(f)->line_edit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromUtf8(text));
+}
+
+struct RunApp : ::testing::Test {
+    AppHarness h;
+    DialogLog log;
+    TransparentTimerApp* app = nullptr;
+    void start(schedule::DeadlineList list) {
+        h.wall_follows_clock = true;
+        app = &testing::start_with_dialogs(h, log);
+        app->loaded_deadline_list = std::move(list);
+    }
+    QString label() const { return app->start_button->text(); }
+    std::vector<bool> enabled() const {
+        return {app->schedule_button->isEnabled(), app->postpone_button->isEnabled(),
+                app->advance_button->isEnabled(), app->start_button->isEnabled()};
+    }
+    std::string stdout_of(const std::function<void()>& f) {
+        ::testing::internal::CaptureStdout();
+        f();
+        return ::testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(RunApp, TheRunButtonsShowTheState) {
+    start({entry("10:00:00", "10:00:10", "00'10\"", "a"), entry("10:00:10", "10:30:00", "29'50\"", "b")});
+    app->show_deadline_window();
+    EXPECT_EQ(label(), QString::fromUtf8("立即开始(s)"));
+    app->start_button->click();
+    EXPECT_EQ(label(), QString::fromUtf8("取消计时(s)"));
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(app->root->time_label->text(), "00:10");
+    app->start_button->click();  // cancels
+    EXPECT_EQ(label(), QString::fromUtf8("立即开始(s)"));
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true}));
+    EXPECT_TRUE(app->engine.paused);
+    EXPECT_EQ(app->schedule_button->text(), QString::fromUtf8("按计划开始(g)"));
+    EXPECT_EQ(app->postpone_button->text(), QString::fromUtf8("顺延计时(p)"));
+    EXPECT_EQ(app->advance_button->text(), QString::fromUtf8("提前开始(a)"));
+    app->advance_button->click();
+    EXPECT_EQ(app->deadline_list[*app->current_timer_index()].title, "b");
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, true}));
+}
+
+TEST_F(RunApp, AScheduleRunsThroughByItselfIntoOvertime) {
+    start({entry("10:00:00", "10:00:03", "00'03\"", "a"), entry("10:00:05", "10:00:07", "00'02\"", "b")});
+    std::string out = stdout_of([&] { app->start_deadline_timer(QStringLiteral("scheduled")); });
+    EXPECT_EQ(out, "[DEBUG] Starting scheduled timer for entry 0, remaining time: 3 seconds\n");
+    out = stdout_of([&] { h.seconds(10); });
+    EXPECT_EQ(out, "[DEBUG] All entries completed, entering overtime mode.\n");
+    ASSERT_EQ(app->deadline_list.size(), 3u);
+    EXPECT_EQ(app->deadline_list[1].title, schedule::kGapTitle);
+    EXPECT_EQ(app->deadline_list[1].duration, "0'2\"");
+    EXPECT_TRUE(app->engine.counting_up);
+    EXPECT_EQ(label(), QString::fromUtf8("立即开始(s)"));
+}
+
+TEST_F(RunApp, MessageBoxesAreInformationBoxesTitledInfo) {
+    start({});
+    app->start_deadline_timer();
+    ASSERT_EQ(log.infos.size(), 1u);
+    EXPECT_EQ(log.infos[0].title, QString::fromUtf8("信息"));
+    EXPECT_EQ(log.infos[0].text, QString::fromUtf8("没有设置任何截止时间, 请添加计时计划。"));
+    EXPECT_TRUE(app->deadline_window->isVisible());
+    app->deadline_list = {entry("08:00:00", "09:00:00", "60'00\"", "a")};
+    app->start_deadline_timer(QStringLiteral("start"));
+    EXPECT_EQ(log.infos.back().text, QString::fromUtf8("所有截止时间均已过。"));
+    EXPECT_EQ(log.errors.size(), 0u);
+}
+
+// The fault as a user met it: an Edit dialog saved into its old row number
+// after a row above it was deleted.
+TEST_F(RunApp, AnEditorSavesIntoItsOwnEntryWhateverHappenedToTheList) {
+    start({entry("09:00:00", "09:30:00", "30'00\"", "Task A"),
+           entry("09:30:00", "10:00:00", "30'00\"", "Task B"),
+           entry("10:00:00", "10:30:00", "30'00\"", "Task C")});
+    app->show_deadline_window();
+    ui::EntryEditor* editor = app->add_or_edit_deadline(1);
+    editor->title_entry()->setText(QStringLiteral("Task B2"));
+    app->tree->selectRow(0);
+    app->remove_deadline();
+    editor->save();
+    std::vector<std::string> titles;
+    for (const auto& e : app->deadline_list) titles.push_back(e.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Task B2", "Task C"}));
+
+    // Its entry deleted meanwhile: said so, nothing changed, the dialog stays.
+    ui::EntryEditor* orphan = app->add_or_edit_deadline(1);
+    app->tree->selectRow(1);
+    app->remove_deadline();
+    const schedule::DeadlineList before = app->deadline_list;
+    orphan->save();
+    EXPECT_EQ(app->deadline_list, before);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors[0].text, QString::fromUtf8("这条计划已被删除，修改没有保存。"));
+    EXPECT_TRUE(orphan->isVisible());
+}
+
+TEST_F(RunApp, AnotherEditorsInsertionDoesNotRedirectASave) {
+    start({entry("09:00:00", "09:30:00", "30'00\"", "A"), entry("11:00:00", "11:30:00", "30'00\"", "C")});
+    app->show_deadline_window();
+    ui::EntryEditor* edit_c = app->add_or_edit_deadline(1);
+    ui::EntryEditor* add = app->add_or_edit_deadline();
+    type(add, EditorField::StartHour, "10");
+    type(add, EditorField::StartMinute, "0");
+    type(add, EditorField::EndHour, "10");
+    type(add, EditorField::EndMinute, "30");
+    type(add, EditorField::DurationMinutes, "30");
+    add->title_entry()->setText(QStringLiteral("B"));
+    add->save();  // lands between A and C (with gap entries around it)
+    edit_c->title_entry()->setText(QStringLiteral("C2"));
+    edit_c->save();
+    EXPECT_EQ(app->deadline_list.back().title, "C2");
+    int bs = 0;
+    for (const auto& e : app->deadline_list) bs += e.title == "B";
+    EXPECT_EQ(bs, 1);
+}
+
+// Each editor compares the user's changes with its own values.
+TEST_F(RunApp, EachEditorsFirstChangeIsReadAgainstItsOwnValues) {
+    start({entry("11:00:00", "12:00:00", "60'00\"", "a")});
+    // Typing end hour 13 in an edit dialog moves the start; it is not set back to 12.
+    ui::EntryEditor* edit = app->add_or_edit_deadline(0);
+    type(edit, EditorField::EndHour, "13");
+    h.seconds(1);
+    EXPECT_EQ(edit->fields()[EditorField::EndHour], "13");
+    EXPECT_EQ(edit->fields()[EditorField::StartHour], "12");
+    edit->close();
+    // Typing the duration of the editor before in a new add dialog moves its
+    // end, not its start (which would lay the entry on top of the one before).
+    ui::EntryEditor* add = app->add_or_edit_deadline();
+    type(add, EditorField::DurationMinutes, "60");
+    h.seconds(1);
+    EXPECT_EQ(add->fields()[EditorField::StartHour], "12");
+    EXPECT_EQ(add->fields()[EditorField::EndHour], "13");
+}
+
+TEST_F(RunApp, DeletingTheRunningEntryEndsTheRunAtItsZero) {
+    start({entry("10:00:00", "10:00:05", "00'05\"", "a"), entry("10:00:05", "10:30:00", "29'55\"", "b")});
+    app->show_deadline_window();
+    app->start_deadline_timer(QStringLiteral("start"));
+    app->tree->selectRow(0);
+    app->remove_deadline();
+    const std::string out = stdout_of([&] { h.seconds(6); });
+    EXPECT_EQ(out, "[DEBUG] All entries completed, entering overtime mode.\n");
+    EXPECT_EQ(label(), QString::fromUtf8("立即开始(s)"));
+    EXPECT_FALSE(app->advance_button->isEnabled());
+    EXPECT_EQ(app->deadline_list.size(), 1u);
+}
+
+TEST_F(RunApp, AQuickCountdownDuringARunIsNotSetAgainByAClockJump) {
+    start({entry("10:00:00", "11:00:00", "60'00\"", "a")});
+    app->start_deadline_timer(QStringLiteral("start"));
+    std::string out = stdout_of([&] {
+        h.now = h.now.addSecs(600);  // the clock is set forward
+        h.seconds(1);
+    });
+    EXPECT_EQ(out,
+              "[DEBUG] Clock moved by 600 seconds, countdown set again: 2999 seconds to the entry's end\n");
+    EXPECT_EQ(app->engine.time_remaining, 2998);
+    app->quick_timer(60);
+    out = stdout_of([&] {
+        h.now = h.now.addSecs(600);
+        h.seconds(1);
+    });
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(app->engine.time_remaining, 58);
+}
+
+}  // namespace
+}  // namespace zelkora
