@@ -62,11 +62,10 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     root->current_time_label->setText(now().toString(QStringLiteral("HH:mm:ss")));
     root->current_time_label->setFont(ui::display_font(initial_clock_font_size(width)));
 
-    // 13-15. Button bar, menu flags, events.
+    // 13-15. Button bar, context menu, events.
     create_buttons();
     hooks.show_settings_window = [this] { show_settings_window(); };  // the bar's ⚙️
-    show_current_time = false;
-    show_button_frame = true;
+    create_menu();
     bind_events();
 
     // 16. The window manager's close request runs the exit sequence, and so
@@ -98,8 +97,35 @@ void TransparentTimerApp::bind_events() {
     using ui::KeyScope;
     keys = new ui::KeyDispatcher(root, this);
     ui::KeyDispatcher& k = *keys;
-    k.bind(Qt::CTRL | Qt::Key_N, KeyScope::Application, [this] { add_or_edit_deadline(); });
-    k.bind(Qt::CTRL | Qt::Key_Q, KeyScope::Application, [this] { on_close(); });
+    const auto app_wide = [&k](QKeyCombination key, std::function<void()> action) {
+        k.bind(key, KeyScope::Application, std::move(action));
+    };
+    app_wide(Qt::CTRL | Qt::Key_P, [this] { toggle_pause(); });
+    app_wide(Qt::CTRL | Qt::Key_O, [this] { counting_down_timer(); });
+    app_wide(Qt::CTRL | Qt::Key_R, [this] { reset_timer(); });
+    // Alt with a digit of the main row: that many minutes, Alt+0 ten.
+    const Qt::Key digits[] = {Qt::Key_0, Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4,
+                              Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_8, Qt::Key_9};
+    for (int digit = 0; digit <= 9; ++digit) {
+        const std::int64_t seconds = 60 * (digit == 0 ? 10 : digit);
+        app_wide(Qt::ALT | digits[digit], [this, seconds] { quick_timer(seconds); });
+    }
+    app_wide(Qt::CTRL | Qt::Key_N, [this] { add_or_edit_deadline(); });
+    app_wide(Qt::CTRL | Qt::Key_E, [this] { show_deadline_window(); });
+    app_wide(Qt::CTRL | Qt::Key_H, [this] { change_opacity(); });
+    app_wide(Qt::CTRL | Qt::Key_J, [this] { change_style(); });
+    app_wide(Qt::CTRL | Qt::Key_0, [this] { set_window_size(QStringLiteral("small")); });
+    app_wide(Qt::CTRL | Qt::Key_8, [this] { set_window_size(QStringLiteral("medium")); });
+    app_wide(Qt::CTRL | Qt::Key_9, [this] { set_window_size(QStringLiteral("normal")); });
+    app_wide(Qt::CTRL | Qt::Key_F, [this] { set_window_size(QStringLiteral("full")); });
+    app_wide(Qt::CTRL | Qt::Key_I, [this] { toggle_button_frame(); });
+    app_wide(Qt::CTRL | Qt::Key_T, [this] { toggle_current_time(); });
+    app_wide(Qt::CTRL | Qt::Key_W, [this] { open_url(); });
+    app_wide(Qt::CTRL | Qt::Key_B, [this] { show_current_time_window(); });
+    app_wide(QKeyCombination(Qt::Key_F1), [this] { show_about(); });
+    app_wide(Qt::CTRL | Qt::Key_D, [this] { show_settings_window(); });
+    app_wide(Qt::CTRL | Qt::Key_Q, [this] { on_close(); });
+    k.bind(Qt::CTRL | Qt::Key_S, KeyScope::MainWindow, [this] { start_deadline_timer(QStringLiteral("start")); });
     k.bind(Qt::Key_Delete, KeyScope::ScheduleWindow, [this] { remove_deadline(); });
     k.bind(Qt::CTRL | Qt::Key_X, KeyScope::ScheduleWindow, [this] { clear_deadline_list(); });
     k.bind(Qt::CTRL | Qt::Key_I, KeyScope::ScheduleWindow, [this] { import_from_csv(); });
@@ -179,7 +205,5 @@ void TransparentTimerApp::set_pause_glyph(bool paused) {
 void TransparentTimerApp::hide_error_label() {
     if (root->error_label) root->error_label->hide();
 }
-
-void TransparentTimerApp::update_menu_item() {}
 
 }  // namespace zelkora

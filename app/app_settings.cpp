@@ -2,6 +2,7 @@
 // the web address.
 
 #include "app/transparent_timer_app.h"
+#include "ui/key_dispatcher.h"
 #include "ui/settings_window.h"
 
 namespace zelkora {
@@ -25,6 +26,8 @@ void TransparentTimerApp::show_settings_window() {
     }
     auto* window = new ui::SettingsWindow(root);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // The application-wide keys act here; the main window's own (Ctrl+S) do not.
+    ui::KeyDispatcher::set_window_scope(window, ui::KeyScope::Application);
     settings_window = window;
 
     // A choice left unconfirmed at an earlier opening is not shown again.

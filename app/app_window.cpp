@@ -65,17 +65,20 @@ void TransparentTimerApp::set_window_size(const QString& size) {
         show_current_time = false;
         toggle_current_time();
     }
-    root->resize(preset->rect->size());
-    root->move(preset->rect->topLeft());
+    root->place(preset->rect->topLeft(), preset->rect->size());
     resize_font();
 }
 
 void TransparentTimerApp::toggle_titlebar() {
+    // The window's outer corner stays where it is: a new title bar grows
+    // downward instead of above the screen, and toggling twice comes back.
+    const QPoint corner = root->outer_corner();
     if (titlebar_visible) {
         root->set_framed(false);
+        root->place(corner, root->size());
     } else {
         root->set_framed(true);
-        root->resize(settings.default_width, settings.default_height);
+        root->place(corner, QSize(settings.default_width, settings.default_height));
     }
     titlebar_visible = !titlebar_visible;
 }

@@ -26,6 +26,7 @@
 #include "ui/window_pointer.h"
 #include "ui/window_rules.h"
 
+class QMenu;
 class QTableView;
 
 namespace zelkora {
@@ -211,6 +212,10 @@ public:
 
     // ---- keys and menu (app_menu.cpp)
     ui::KeyDispatcher* keys = nullptr;  // every shortcut, by scope (bind_events)
+    QMenu* menu = nullptr;              // the context menu, owned by the main window
+    QMenu* more_time_menu = nullptr;    // its submenu "更多时间"
+    void create_menu();
+    void show_context_menu(QPoint global);
     void update_menu_item() override;
 
     // ---- settings window (app_settings.cpp)

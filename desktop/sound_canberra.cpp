@@ -14,7 +14,9 @@ namespace zelkora::desktop {
 
 namespace {
 
-// Every sound of ours carries this id, so one cancel stops them all.
+// Every sound of ours carries this id, so one cancel stops them all. Unlike
+// PlaySound, libcanberra mixes a new sound with those still playing; each new
+// one cancels them first.
 constexpr std::uint32_t kSoundId = 1;
 
 // Errors that say the file itself cannot be played (rather than that there
@@ -85,6 +87,7 @@ public:
 
     bool play_file(const QString& path, QString* error) override {
         if (!open()) return true;  // no audio output: run on silently
+        stop_all();                 // one sound at a time, the newest
         const QByteArray file = QFile::encodeName(path);
         const int code = ca_->context_play(context_, kSoundId, CA_PROP_MEDIA_FILENAME, file.constData(),
                                            CA_PROP_CANBERRA_CACHE_CONTROL, "never", nullptr);
@@ -99,6 +102,7 @@ public:
 
     void play_preview(const QString& path) override {
         if (!open()) return;
+        stop_all();
         int code = CA_ERROR_NOTFOUND;
         if (QFileInfo(path).isFile()) {
             const QByteArray file = QFile::encodeName(path);

@@ -30,6 +30,12 @@ KeyDispatcher::~KeyDispatcher() {
 }
 
 void KeyDispatcher::bind(QKeyCombination key, KeyScope scope, Action action) {
+    // One row per key and scope: binding it again replaces the action.
+    for (Binding& b : bindings_)
+        if (b.key == key && b.scope == scope) {
+            b.action = std::move(action);
+            return;
+        }
     bindings_.push_back(Binding{key, scope, std::move(action)});
 }
 

@@ -38,7 +38,7 @@ public:
     // The window the key was pressed in (the top-level of the focus widget).
     using Action = std::function<void(QWidget* window)>;
 
-    // One row of the table.
+    // One row of the table; a key bound again in the same scope takes the new action.
     void bind(QKeyCombination key, KeyScope scope, Action action);
     void bind(QKeyCombination key, KeyScope scope, std::function<void()> action);
 

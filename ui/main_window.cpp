@@ -1,10 +1,12 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "ui/cached_text_label.h"
 #include "ui/glyph_button.h"
@@ -42,7 +44,10 @@ void set_button_colors(QPushButton* button, const QString& bg, const QString& fg
 }
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {}
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    settle_timer_.setInterval(10);
+    connect(&settle_timer_, &QTimer::timeout, this, &MainWindow::settle_frame);
+}
 
 void MainWindow::build(const QString& bg, const QString& fg) {
     set_colors(this, fg, bg);
@@ -99,25 +104,32 @@ void MainWindow::create_buttons(const QString& bg, const QString& fg) {
     set_colors(error_label, QStringLiteral("red"), bg);
     error_label->installEventFilter(this);
     new ToolTip(error_label, QStringLiteral("提示音文件未找到"));
+    error_label->setAccessibleName(QStringLiteral("提示音文件未找到"));
+    error_label->setAccessibleDescription(QStringLiteral("Click for how to fix the sound files"));
     error_label->hide();
 
-    auto make = [&](const char* glyph, const char* tip) {
+    // A screen reader says the tooltip's words, not the emoji.
+    auto make = [&](const char* glyph, const char* tip, const char* description) {
         auto* button = new GlyphButton(QString::fromUtf8(glyph), button_frame);
         button->setFont(glyph_font(14));
         new ToolTip(button, QString::fromUtf8(tip));
+        button->setAccessibleName(QString::fromUtf8(tip));
+        button->setAccessibleDescription(QString::fromUtf8(description));
         bar->addWidget(button);
         return button;
     };
-    settings_button = make("\u2699\uFE0F", "Settings");
-    pause_button = make("\u23F8\uFE0F", "Pause/Resume Timer");
-    reset_button = make("\U0001F504", "Reset Timer");
-    small_size_button = make("\U0001F533", "Set Small Window Size");
-    medium_size_button = make("\U0001F532", "Set Medium Window Size");
-    opacity_button = make("\U0001F506", "Change Window Opacity");
-    style_button = make("\U0001F3A8", "Change Window Style");
-    toggle_time_button = make("\u23F0", "Toggle Current Time Display");
-    deadline_button = make("\U0001F4C5", "Open Deadline Settings");
-    open_url_button = make("\U0001F310", "Open Associated URL");
+    settings_button = make("\u2699\uFE0F", "Settings", "Open the settings window");
+    pause_button = make("\u23F8\uFE0F", "Pause/Resume Timer", "Pause the countdown, or resume it when paused");
+    reset_button = make("\U0001F504", "Reset Timer", "Count down the default time again");
+    small_size_button = make("\U0001F533", "Set Small Window Size", "Make the window 100 by 33 pixels, top right");
+    medium_size_button =
+        make("\U0001F532", "Set Medium Window Size", "Make the window 200 by 60 pixels, top right");
+    opacity_button = make("\U0001F506", "Change Window Opacity", "Step to the next opacity level");
+    style_button = make("\U0001F3A8", "Change Window Style", "Pick a colour style at random");
+    toggle_time_button =
+        make("\u23F0", "Toggle Current Time Display", "Show or hide the time of day below the countdown");
+    deadline_button = make("\U0001F4C5", "Open Deadline Settings", "Open the schedule window");
+    open_url_button = make("\U0001F310", "Open Associated URL", "Open the configured web address in the browser");
     for (auto* button : button_frame->findChildren<QPushButton*>()) set_button_colors(button, bg, fg);
 }
 
@@ -132,15 +144,12 @@ void MainWindow::set_button_bar_visible(bool visible) {
 }
 
 bool MainWindow::button_bar_fits() const {
+    // The bar keeps its place whatever the labels hold; the time display and
+    // the clock share what it leaves. It steps aside only in a window that
+    // cannot hold it at all.
     const QSize bar = button_frame->sizeHint();  // the 5 px above and below included
     const QSize room = size() - QSize(10, 10);   // inside the window's margin
-    if (bar.width() > room.width()) return false;
-    const auto digit_height = [](const QLabel* label) {
-        return QFontMetrics(label->font()).tightBoundingRect(QStringLiteral("0")).height();
-    };
-    int digits = digit_height(time_label);
-    if (current_time_label->isVisibleTo(this)) digits += digit_height(current_time_label);
-    return room.height() - bar.height() >= digits;
+    return bar.width() <= room.width() && bar.height() < room.height();
 }
 
 void MainWindow::fit_button_bar() {
@@ -171,13 +180,74 @@ void MainWindow::set_bar_colors(const QString& bg, const QString& fg) {
     if (error_label) set_colors(error_label, fg, bg);
 }
 
+namespace {
+// X11 window managers keep frames and window states to themselves; Qt learns
+// of a frame change only after the window manager made it.
+bool on_x11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+}  // namespace
+
 void MainWindow::set_framed(bool framed) {
-    const bool frameless = !framed;
-    if (windowFlags().testFlag(Qt::FramelessWindowHint) == frameless) return;
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::FramelessWindowHint, !framed);
+    if (flags == windowFlags()) return;
+    QWindow* handle = windowHandle();
+    // QWidget::setWindowFlags hides and re-shows a shown window, and an X11
+    // window manager drops the "above" state on the hide (now and then too
+    // late for the re-show to set it again). There the frame hints of the
+    // mapped window change in place, and the window manager redraws the frame.
+    if (handle && isVisible() && on_x11()) {
+        overrideWindowFlags(flags);
+        handle->setFlags(flags);
+        return;
+    }
     const bool was_visible = isVisible();
-    setWindowFlag(Qt::FramelessWindowHint, frameless);
-    // Changing the flags hides a top-level window.
+    setWindowFlags(flags);
     if (was_visible && !isVisible()) show();
+}
+
+void MainWindow::place(QPoint corner, QSize size) {
+    QWindow* handle = windowHandle();
+    if (!handle || !isVisible() || !on_x11()) {
+        resize(size);
+        move(corner);
+        return;
+    }
+    // Right after a frame change Qt still knows the old frame's margins, and
+    // move() would offset the window by them: a frameless window is placed
+    // by its own geometry at once.
+    place_now(corner, size);
+    // The window manager may redo the frame around the window after our
+    // request (openbox keeps the window's own corner when it adds or removes
+    // a frame, and may apply an older size). Once the frame is what the flags
+    // say, place the window again until it stays put.
+    settle_corner_ = corner;
+    settle_size_ = size;
+    settle_ticks_ = 0;
+    settle_stable_ = 0;
+    settle_timer_.start();
+}
+
+void MainWindow::place_now(QPoint corner, QSize size) {
+    // The window's own rectangle, inside the frame Qt knows of now.
+    const QMargins frame = framed() ? windowHandle()->frameMargins() : QMargins();
+    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size));
+}
+
+void MainWindow::settle_frame() {
+    QWindow* handle = windowHandle();
+    const bool frame_known = handle && handle->frameMargins().isNull() != framed();
+    if (frame_known) {
+        // Qt learns of the window manager's moves and sizes as they happen.
+        if (handle->framePosition() != settle_corner_ || handle->geometry().size() != settle_size_) {
+            place_now(settle_corner_, settle_size_);
+            settle_stable_ = 0;
+        } else if (++settle_stable_ >= kSettleStableTicks) {
+            settle_timer_.stop();
+            return;
+        }
+    }
+    // No window manager, or one that keeps no frames: give up in time.
+    if (++settle_ticks_ >= kSettleTicks) settle_timer_.stop();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -185,7 +255,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         fit_button_bar();
     } else if (watched == time_label && event->type() == QEvent::MouseButtonDblClick &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        // After the press has been handled: the frame change re-creates the window.
+        // After the press has been handled: a frame change may re-show the window.
         if (on_time_label_double_click) QTimer::singleShot(0, this, [this] { on_time_label_double_click(); });
     } else if (watched == error_label && event->type() == QEvent::MouseButtonPress &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -198,6 +268,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (on_close_request) on_close_request();
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    // The labels, frames and glyph buttons leave right presses to their
+    // parents, so every one of them ends here.
+    if (event->button() == Qt::RightButton && on_context_menu) {
+        on_context_menu(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -50,6 +51,8 @@ public:
     std::function<void()> on_time_label_double_click;
     // Left-button press on the warning glyph.
     std::function<void()> on_error_label_click;
+    // Right-button press anywhere in the window, at this screen position.
+    std::function<void(QPoint global)> on_context_menu;
 
     // Builds the widgets (the constructor's widget step). Fonts and colours are
     // given by the caller.
@@ -73,16 +76,37 @@ public:
     // Every widget of the button bar, the warning glyph included.
     void set_bar_colors(const QString& bg, const QString& fg);
 
-    // Adds or removes the window manager's frame, keeping the window shown.
+    // Adds or removes the window manager's frame, keeping the window shown
+    // and above the others.
     void set_framed(bool framed);
+    bool framed() const { return !windowFlags().testFlag(Qt::FramelessWindowHint); }
+    // The window's outer top-left corner. A frameless window's own corner:
+    // Qt may still subtract the margins of a frame it had a moment ago.
+    QPoint outer_corner() const { return framed() ? pos() : geometry().topLeft(); }
+    // Puts the window's outer top-left corner (its frame's, when it has one)
+    // at `corner` and gives it this size (without the frame).
+    void place(QPoint corner, QSize size);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void fit_button_bar();
+    void place_now(QPoint corner, QSize size);
+    void settle_frame();
+
+    // After a frame change: wait (up to 1 s, in 10 ms ticks) for the window
+    // manager's frame, and for the window to stay put for 100 ms.
+    static constexpr int kSettleTicks = 100;
+    static constexpr int kSettleStableTicks = 10;
+    QTimer settle_timer_;
+    QPoint settle_corner_;
+    QSize settle_size_;
+    int settle_ticks_ = 0;
+    int settle_stable_ = 0;
     bool button_bar_wanted_ = true;
 };
 

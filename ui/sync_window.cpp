@@ -1,5 +1,6 @@
 #include "ui/sync_window.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -22,10 +23,13 @@ SyncWindow::SyncWindow(std::function<std::int64_t()> seconds, QWidget* parent)
     setPalette(pal);
 
     QFont font(QStringLiteral("Arial Rounded MT Bold"));
-    font.setPointSize(50);
+    font.setPointSize(kFontPointSize);
     font.setBold(true);
     label_->setFont(font);
     label_->setAlignment(Qt::AlignCenter);
+    // The digits never push the window wider or taller; the font steps down instead.
+    label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    label_->setMinimumSize(0, 0);
     label_->setStyleSheet(QStringLiteral("QLabel { color: #34495e; background-color: #f0f4f8; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
@@ -38,8 +42,30 @@ SyncWindow::SyncWindow(std::function<std::int64_t()> seconds, QWidget* parent)
 }
 
 void SyncWindow::refresh() {
-    label_->setText(sync_time_text(seconds_ ? seconds_() : 0));
+    const QString text = sync_time_text(seconds_ ? seconds_() : 0);
+    if (text.size() != label_->text().size()) fit_font(text);
+    label_->setText(text);
     refresh_timer_.start();
+}
+
+void SyncWindow::fit_font(const QString& text) {
+    const QSize room = size() - QSize(40, 40);  // inside the 20 px margins
+    QFont font = label_->font();
+    int size = kFontPointSize;
+    for (; size > 6; --size) {
+        font.setPointSize(size);
+        const QFontMetrics metrics(font);
+        if (metrics.horizontalAdvance(text) <= room.width() &&
+            metrics.tightBoundingRect(text).height() <= room.height())
+            break;
+    }
+    font.setPointSize(size);
+    label_->setFont(font);
+}
+
+void SyncWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!label_->text().isEmpty()) fit_font(label_->text());
 }
 
 void SyncWindow::mousePressEvent(QMouseEvent* event) {

@@ -21,6 +21,7 @@ class SyncWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kRefreshMs = 100;
+    static constexpr int kFontPointSize = 50;  // the largest; smaller when the digits need it
 
     explicit SyncWindow(std::function<std::int64_t()> seconds, QWidget* parent = nullptr);
 
@@ -35,8 +36,11 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fit_font(const QString& text);
+
     std::function<std::int64_t()> seconds_;
     QLabel* label_;
     QTimer refresh_timer_;

@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QEvent>
+#include <QMouseEvent>
 
 namespace zelkora::ui {
 
@@ -45,6 +46,11 @@ bool ToolTip::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::Leave:
             case QEvent::Hide:  // a hidden bar takes its tooltips with it
                 hide_tooltip();
+                break;
+            case QEvent::MouseMove:
+                // A drag started on the widget moves the window away from a
+                // tooltip that does not follow.
+                if (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton) hide_tooltip();
                 break;
             default:
                 break;

@@ -83,7 +83,9 @@ TEST_F(KeyCase, RunKeysBelongToTheScheduleWindowOnly) {
     ui::EntryEditor* editor = app->add_or_edit_deadline();
     for (Qt::Key key : {Qt::Key_S, Qt::Key_P, Qt::Key_G}) {
         EXPECT_NE(app->keys->find(Qt::CTRL | key, app->deadline_window), nullptr);
-        EXPECT_EQ(app->keys->find(Qt::CTRL | key, editor), nullptr);
+        // Ctrl+P is the application-wide pause in the editor, never the schedule's run.
+        EXPECT_EQ(app->keys->find(Qt::CTRL | key, editor),
+                  key == Qt::Key_P ? app->keys->find(Qt::CTRL | key, h.window.get()) : nullptr);
     }
     EXPECT_EQ(app->keys->find(QKeyCombination(Qt::Key_Return), app->deadline_window), nullptr);
     EXPECT_EQ(app->keys->find(QKeyCombination(Qt::Key_Delete), h.window.get()), nullptr);

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Under a real window manager (openbox):
+#   - Ctrl+T shows the clock and the button bar stays where it was;
+#   - a right click opens the context menu at the pointer, and an entry chosen
+#     in it runs ("迷你窗口");
+#   - after every size preset and every title-bar toggle, many times over, the
+#     window is still above the others and its outer corner is where it belongs;
+#   - Alt+3 starts a 180 s countdown (seen in the value saved at Ctrl+Q).
+# Usage: test_menu_frame_e2e.sh path/to/zelkora [rounds]
+set -euo pipefail
+bin=$(readlink -f "$1")
+rounds=${2:-8}
+source "$(dirname "$0")/lib.sh"
+for tool in openbox xprop xwininfo xdotool import; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 0; }
+done
+e2e_start_xvfb
+
+export HOME="$E2E_TMP/home"
+mkdir -p "$HOME"
+openbox --sm-disable >/dev/null 2>&1 &
+E2E_PIDS+=($!)
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+
+tmp="$E2E_TMP/tmp"
+mkdir -p "$tmp"
+TMPDIR="$tmp" "$bin" >"$E2E_TMP/out.txt" 2>&1 &
+app=$!
+E2E_PIDS+=($app)
+win=$(e2e_wait_window '^Zelkora' 10) || fail "no window"
+
+# The window's outer rectangle as "x y w h framed": the frame's corner (the
+# client's when frameless), the client's size, and whether it has a frame.
+outer() {
+  local info x y w h ext left top
+  # xwininfo, not xdotool: xdotool adds the frame's offset to a framed window's corner.
+  info=$(xwininfo -id "$win")
+  x=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
+  y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
+  w=$(echo "$info" | sed -n 's/^ *Width: *//p')
+  h=$(echo "$info" | sed -n 's/^ *Height: *//p')
+  ext=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+  left=${ext%%,*}
+  top=$(echo "$ext" | cut -d, -f3)
+  [ -n "$left" ] || { left=0; top=0; }
+  echo "$((x - left)) $((y - top)) ${w}x${h} $([ "${top:-0}" -gt 0 ] && echo framed || echo frameless)"
+}
+above() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+
+# Waits (up to 3 s) until the window is where $2 says and above the others.
+expect() {
+  local what=$1 want=$2 got=""
+  for _ in $(seq 60); do
+    got=$(outer)
+    [ "$got" = "$want" ] && above && return 0
+    sleep 0.05
+  done
+  above || fail "$what: lost the above state ($(xprop -id "$win" _NET_WM_STATE))"
+  fail "$what: at '$got', expected '$want'"
+}
+
+keys() {
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
+  xdotool key "$@"
+}
+# Double click on the time display (left part of the window, away from the edges).
+titlebar() {
+  xdotool mousemove --window "$win" 30 14 click --repeat 2 --delay 60 1
+}
+
+# A crop of the screen, raw pixels.
+crop() { import -window root -crop "$1" rgb:- 2>/dev/null | md5sum; }
+
+expect "start" "770 465 380x150 frameless"
+
+# --- Ctrl+T: the clock appears in the middle, the bar at the bottom stays.
+xdotool mousemove 10 10
+bar_before=$(crop 370x20+775+588)
+middle_before=$(crop 370x30+775+530)
+colours=$(import -window root -crop 370x20+775+588 rgb:- 2>/dev/null | od -An -tx1 -w3 -v | sort -u | wc -l)
+[ "$colours" -gt 8 ] || fail "no button bar to begin with ($colours colours)"
+keys ctrl+t
+for _ in $(seq 60); do
+  [ "$(crop 370x30+775+530)" != "$middle_before" ] && break
+  sleep 0.05
+done
+[ "$(crop 370x30+775+530)" != "$middle_before" ] || fail "Ctrl+T showed no clock"
+[ "$(crop 370x20+775+588)" = "$bar_before" ] || fail "Ctrl+T moved or hid the button bar"
+
+# --- right click: the menu opens at the pointer; choose "迷你窗口" by keyboard.
+xdotool mousemove --window "$win" 100 40 click 3
+menu=$(e2e_wait_window '^右键菜单$' 5) || fail "no context menu"
+eval "$(xdotool getmouselocation --shell)"
+menu_at=$(xdotool getwindowgeometry --shell "$menu" | grep -E '^(X|Y)=' | tr '\n' ' ')
+[ "$menu_at" = "X=$X Y=$Y " ] || fail "menu at $menu_at, pointer at $X,$Y"
+# Entry 14 is the thirteenth that takes the keyboard (separators are skipped).
+xdotool key --delay 20 Down Down Down Down Down Down Down Down Down Down Down Down Down Return
+expect "menu 迷你窗口" "1440 0 100x33 frameless"
+
+# --- presets and title-bar toggles, again and again.
+for round in $(seq "$rounds"); do
+  keys ctrl+9
+  expect "round $round 标准窗口" "727 390 466x300 framed"
+  titlebar   # flag still false after the preset: keeps the frame, default size
+  expect "round $round title bar kept" "727 390 380x150 framed"
+  titlebar
+  expect "round $round title bar off" "727 390 380x150 frameless"
+  titlebar
+  expect "round $round title bar on" "727 390 380x150 framed"
+  titlebar
+  expect "round $round title bar off again" "727 390 380x150 frameless"
+  keys ctrl+0
+  expect "round $round 迷你窗口" "1440 0 100x33 frameless"
+  titlebar   # from the small window: the frame stays on the screen
+  expect "round $round title bar on small" "1440 0 380x150 framed"
+  keys ctrl+8
+  expect "round $round 中等窗口 from framed" "1440 0 200x60 frameless"
+  titlebar
+  expect "round $round title bar off from medium" "1440 0 200x60 frameless"
+  keys ctrl+0
+  expect "round $round 迷你窗口 again" "1440 0 100x33 frameless"
+done
+
+# --- Alt+3, then Ctrl+Q: the saved countdown is just under 180 s.
+keys alt+3 ctrl+q
+e2e_wait_exit "$app" 10 || fail "did not exit on Ctrl+Q"
+[ "$E2E_RC" = 0 ] || fail "exit status $E2E_RC"
+cfg="$tmp/Zelkora/Zelkora_config.json"
+left=$(grep -o '"last_time_remaining": [0-9]*' "$cfg" | grep -o '[0-9]*$') || fail "no counted value"
+[ "$left" -ge 177 ] && [ "$left" -le 180 ] || fail "Alt+3 left $left s"
+echo "menu and frame e2e: ok ($rounds rounds)"
