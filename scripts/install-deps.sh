@@ -14,7 +14,7 @@ packages=(
   # sound on Linux
   libcanberra-pulse pulseaudio pulseaudio-utils sox
   # headless runs and end-to-end tests
-  xvfb xauth xdotool x11-utils openbox trayer imagemagick
+  xvfb xauth xdotool x11-utils openbox trayer imagemagick python3
   # fonts for the glyphs, the Chinese texts and "Helvetica"
   fonts-noto-color-emoji fonts-noto-cjk fonts-urw-base35 fontconfig
   # the Debian package and its checks (scripts/package.sh, tests/packaging)
@@ -32,7 +32,7 @@ done
 # and CI must never skip one.
 check_e2e_tools() {
   local tool
-  for tool in Xvfb xdotool xprop pulseaudio pactl parec sox soxi; do
+  for tool in Xvfb xdotool xprop xwininfo openbox trayer import python3 pulseaudio pactl parec sox soxi; do
     command -v "$tool" >/dev/null || { echo "install-deps: $tool is still missing" >&2; exit 1; }
   done
 }

@@ -10,6 +10,7 @@
 set -euo pipefail
 bin=$(readlink -f "$1")
 source "$(dirname "$0")/lib.sh"
+e2e_require Xvfb xdotool
 e2e_start_xvfb
 
 # Starts the program with TMPDIR $1 and arguments $2...; sets app and win.

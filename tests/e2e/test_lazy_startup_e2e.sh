@@ -5,6 +5,7 @@
 set -euo pipefail
 bin=$(readlink -f "$1")
 source "$(dirname "$0")/lib.sh"
+e2e_require Xvfb xdotool
 e2e_start_xvfb
 
 home="$E2E_TMP/tmp"

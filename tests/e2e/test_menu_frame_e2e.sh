@@ -11,9 +11,7 @@ set -euo pipefail
 bin=$(readlink -f "$1")
 rounds=${2:-8}
 source "$(dirname "$0")/lib.sh"
-for tool in openbox xprop xwininfo xdotool import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 0; }
-done
+e2e_require Xvfb openbox xprop xwininfo xdotool import
 e2e_start_xvfb
 
 export HOME="$E2E_TMP/home"

@@ -8,9 +8,7 @@
 set -euo pipefail
 bin=$(readlink -f "$1")
 source "$(dirname "$0")/lib.sh"
-for tool in Xvfb xdotool python3; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 0; }
-done
+e2e_require Xvfb xdotool python3
 e2e_start_xvfb
 export PULSE_SERVER=unix:/nonexistent  # no sound server: the run must not care
 
@@ -31,7 +29,7 @@ entries = [
 with open(sys.argv[1], "w", encoding="utf-8") as f:
     json.dump(entries, f, ensure_ascii=False, indent=4)
 EOF
-[ "$(date +%H)" != 23 ] || [ "$(date +%M)" -lt 59 ] || { echo "SKIP: too close to midnight"; exit 0; }
+[ "$(date +%H)" != 23 ] || [ "$(date +%M)" -lt 59 ] || { echo "SKIP: too close to midnight"; exit 77; }
 
 TMPDIR="$home" "$bin" >"$E2E_TMP/out.txt" 2>&1 &
 app=$!

@@ -9,7 +9,7 @@
 set -euo pipefail
 bin=$(readlink -f "$1")
 source "$(dirname "$0")/lib.sh"
-command -v trayer >/dev/null || fail "trayer missing (scripts/install-deps.sh)"
+e2e_require Xvfb trayer openbox xdotool xprop
 e2e_start_xvfb
 openbox --sm-disable >/dev/null 2>&1 &
 E2E_PIDS+=($!)
