@@ -15,17 +15,17 @@ void TransparentTimerApp::create_tray_icon() {
     const auto queued = [this](void (TransparentTimerApp::*operation)()) {
         return [this, operation] { QTimer::singleShot(0, this, [this, operation] { (this->*operation)(); }); };
     };
-    desktop::TraySpec spec;
-    spec.name = QStringLiteral("Zelkora");
-    spec.title = QStringLiteral("Zelkora");
-    spec.icon_path = icon_path;
-    spec.items = {
+    desktop::TrayOptions options;
+    options.name = QStringLiteral("Zelkora");
+    options.title = QStringLiteral("Zelkora");
+    options.icon_path = icon_path;
+    options.items = {
         {QString::fromUtf8("显示 Ctrl+B"), queued(&TransparentTimerApp::show_window)},
         {QString::fromUtf8("设置 Ctrl+D"), queued(&TransparentTimerApp::show_settings_window)},
         {QString::fromUtf8("退出 Ctrl+Q"), queued(&TransparentTimerApp::on_close)},
     };
     QString error;
-    tray_icon = deps_.make_tray(spec, &error);
+    tray_icon = deps_.make_tray(options, &error);
     if (!tray_icon) {
         std::printf("Error creating tray icon: %s\n", qUtf8Printable(error));
         std::fflush(stdout);

@@ -11,16 +11,16 @@ namespace {
 
 class SystemTrayIcon : public TrayIcon {
 public:
-    SystemTrayIcon(const TraySpec& spec, const QIcon& image) {
-        for (const TrayItem& item : spec.items) {
+    SystemTrayIcon(const TrayOptions& options, const QIcon& image) {
+        for (const TrayItem& item : options.items) {
             QAction* action = menu_.addAction(item.label);
             QObject::connect(action, &QAction::triggered, action, [run = item.action] {
                 if (run) run();
             });
         }
-        icon_.setObjectName(spec.name);
+        icon_.setObjectName(options.name);
         icon_.setIcon(image);
-        icon_.setToolTip(spec.title);
+        icon_.setToolTip(options.title);
         icon_.setContextMenu(&menu_);
         icon_.show();
     }
@@ -33,18 +33,18 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TrayIcon> make_system_tray_icon(const TraySpec& spec, QString* error) {
+std::unique_ptr<TrayIcon> make_system_tray_icon(const TrayOptions& options, QString* error) {
     const auto fail = [error](const QString& why) -> std::unique_ptr<TrayIcon> {
         if (error) *error = why;
         return nullptr;
     };
     // Read it once here: QIcon itself says nothing about a file it cannot read.
-    QImageReader reader(spec.icon_path);
-    if (reader.read().isNull()) return fail(QStringLiteral("%1: %2").arg(spec.icon_path, reader.errorString()));
+    QImageReader reader(options.icon_path);
+    if (reader.read().isNull()) return fail(QStringLiteral("%1: %2").arg(options.icon_path, reader.errorString()));
     if (!QSystemTrayIcon::isSystemTrayAvailable()) return fail(QStringLiteral("no system tray is available"));
-    const QIcon image(spec.icon_path);
-    if (image.isNull()) return fail(QStringLiteral("%1: cannot be used as an icon").arg(spec.icon_path));
-    return std::make_unique<SystemTrayIcon>(spec, image);
+    const QIcon image(options.icon_path);
+    if (image.isNull()) return fail(QStringLiteral("%1: cannot be used as an icon").arg(options.icon_path));
+    return std::make_unique<SystemTrayIcon>(options, image);
 }
 
 }  // namespace zelkora::desktop

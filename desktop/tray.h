@@ -15,7 +15,7 @@ struct TrayItem {
     std::function<void()> action;
 };
 
-struct TraySpec {
+struct TrayOptions {
     QString name;       // the icon's name
     QString title;      // hover title
     QString icon_path;  // image file
@@ -30,9 +30,9 @@ public:
 
 // Makes a tray icon: an error (the image cannot be read, no tray to show it
 // in) gives nothing, with the reason in *error.
-using TrayFactory = std::function<std::unique_ptr<TrayIcon>(const TraySpec& spec, QString* error)>;
+using TrayFactory = std::function<std::unique_ptr<TrayIcon>(const TrayOptions& options, QString* error)>;
 
 // The toolkit's tray icon. It lives on the GUI thread.
-std::unique_ptr<TrayIcon> make_system_tray_icon(const TraySpec& spec, QString* error);
+std::unique_ptr<TrayIcon> make_system_tray_icon(const TrayOptions& options, QString* error);
 
 }  // namespace zelkora::desktop

@@ -45,7 +45,7 @@ TEST(ExitSequence, StopsSoundsThenSavesConfigurationThenScheduleThenRemovesTheTr
                           ", schedule saved: " + (QFile::exists(schedule_file(h)) ? "yes" : "no"));
             return true;
         };
-        deps.make_tray = [&](const desktop::TraySpec&, QString*) {
+        deps.make_tray = [&](const desktop::TrayOptions&, QString*) {
             auto tray = std::make_unique<NotingTray>();
             tray->on_removed = [&] {
                 log.push_back(std::string("tray removed, schedule saved: ") +
@@ -75,7 +75,7 @@ TEST(ExitSequence, AFailedStepIsReportedAndTheOthersStillRun) {
         std::vector<QString> boxes;
         bool tray_removed = false;
         h.adjust_deps = [&](AppDeps& deps) {
-            deps.make_tray = [&](const desktop::TraySpec&, QString*) {
+            deps.make_tray = [&](const desktop::TrayOptions&, QString*) {
                 auto tray = std::make_unique<NotingTray>();
                 tray->on_removed = [&] { tray_removed = true; };
                 return tray;

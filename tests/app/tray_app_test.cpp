@@ -14,37 +14,37 @@ using testing::AppHarness;
 // A harness whose tray factory keeps what it was asked to show.
 struct TrayCase : ::testing::Test {
     AppHarness h;
-    std::optional<desktop::TraySpec> spec;
+    std::optional<desktop::TrayOptions> options;
     QString failure;  // non-empty: the factory fails with it
 
     TransparentTimerApp& start() {
         h.adjust_deps = [this](AppDeps& deps) {
-            deps.make_tray = [this](const desktop::TraySpec& s, QString* error) -> std::unique_ptr<desktop::TrayIcon> {
+            deps.make_tray = [this](const desktop::TrayOptions& s, QString* error) -> std::unique_ptr<desktop::TrayIcon> {
                 if (!failure.isEmpty()) {
                     *error = failure;
                     return nullptr;
                 }
-                spec = s;
+                options = s;
                 return std::make_unique<desktop::TrayIcon>();
             };
         };
         return h.start();
     }
-    void pick(int item) { spec->items.at(static_cast<std::size_t>(item)).action(); }
+    void pick(int item) { options->items.at(static_cast<std::size_t>(item)).action(); }
 };
 
 TEST_F(TrayCase, NameTitleIconAndThreeItemsInOrder) {
     auto& app = start();
-    ASSERT_TRUE(spec.has_value());
+    ASSERT_TRUE(options.has_value());
     EXPECT_NE(app.tray_icon, nullptr);
-    EXPECT_EQ(spec->name, "Zelkora");
-    EXPECT_EQ(spec->title, "Zelkora");
-    EXPECT_EQ(spec->icon_path, app.icon_path);
-    EXPECT_EQ(QFileInfo(spec->icon_path).fileName(), "Zelkora.ico");
-    ASSERT_EQ(spec->items.size(), 3u);
-    EXPECT_EQ(spec->items[0].label, QString::fromUtf8("显示 Ctrl+B"));
-    EXPECT_EQ(spec->items[1].label, QString::fromUtf8("设置 Ctrl+D"));
-    EXPECT_EQ(spec->items[2].label, QString::fromUtf8("退出 Ctrl+Q"));
+    EXPECT_EQ(options->name, "Zelkora");
+    EXPECT_EQ(options->title, "Zelkora");
+    EXPECT_EQ(options->icon_path, app.icon_path);
+    EXPECT_EQ(QFileInfo(options->icon_path).fileName(), "Zelkora.ico");
+    ASSERT_EQ(options->items.size(), 3u);
+    EXPECT_EQ(options->items[0].label, QString::fromUtf8("显示 Ctrl+B"));
+    EXPECT_EQ(options->items[1].label, QString::fromUtf8("设置 Ctrl+D"));
+    EXPECT_EQ(options->items[2].label, QString::fromUtf8("退出 Ctrl+Q"));
 }
 
 TEST_F(TrayCase, EachItemRunsOnTheNextTurnOfTheEventLoopNotInsideTheTray) {
