@@ -14,7 +14,7 @@ packages=(
   # sound on Linux
   libcanberra-pulse pulseaudio pulseaudio-utils sox
   # headless runs and end-to-end tests
-  xvfb xauth xdotool x11-utils openbox trayer imagemagick python3
+  xvfb xauth xdotool x11-utils openbox trayer imagemagick python3 procps
   # fonts for the glyphs, the Chinese texts and "Helvetica"
   fonts-noto-color-emoji fonts-noto-cjk fonts-urw-base35 fontconfig
   # the Debian package and its checks (scripts/package.sh, tests/packaging)

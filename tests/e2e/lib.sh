@@ -61,11 +61,25 @@ e2e_wait_exit() {
 # until it holds the tray (its panel is mapped). Sets E2E_TRAYER (its pid) and
 # E2E_PANEL (the panel window that holds the icons).
 e2e_start_trayer() {
-  trayer --edge bottom --align right --widthtype request --heighttype pixel --height 28 \
-    --SetDockType true --transparent false --tint 0x333333 >/dev/null 2>&1 &
-  E2E_TRAYER=$!
-  E2E_PIDS+=($E2E_TRAYER)
-  E2E_PANEL=$(e2e_wait_window '^panel$' 10)
+  local try deadline
+  # A window manager started just before must own the screen first, or the
+  # panel may come up unmanaged or not at all.
+  if pgrep -x openbox >/dev/null; then
+    deadline=$((SECONDS + 5))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+      [ $SECONDS -lt $deadline ] || break
+      sleep 0.05
+    done
+  fi
+  for try in 1 2 3; do
+    trayer --edge bottom --align right --widthtype request --heighttype pixel --height 28 \
+      --SetDockType true --transparent false --tint 0x333333 >/dev/null 2>&1 &
+    E2E_TRAYER=$!
+    E2E_PIDS+=($E2E_TRAYER)
+    if E2E_PANEL=$(e2e_wait_window '^panel$' 5); then return 0; fi
+    kill "$E2E_TRAYER" 2>/dev/null || true
+  done
+  return 1
 }
 
 # Waits (up to $3 seconds) until the tray panel $1 holds a window named $2.

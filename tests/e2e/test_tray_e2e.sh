@@ -25,20 +25,43 @@ start_app() {
   win=$(e2e_wait_window '^Zelkora - ' 10) || fail "no window"
 }
 
-# Opens the tray icon's menu and picks an item by keys ("Down Return").
+# True when the tray icon's menu is on the screen: the one window of the
+# program's own without a title besides the icon itself (the main window, the
+# settings window and tooltips all have titles).
+menu_shown() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+    [ "$(printf '0x%x' "$w")" != "$icon" ] || continue
+    xprop -id "$w" WM_NAME 2>/dev/null | grep -q '"' || return 0
+  done
+  return 1
+}
+
+# Opens the tray icon's menu and picks an item by keys ("Down Return"). The
+# menu is found as the untitled window, not by counting windows (a closing menu or
+# a tooltip of the window may still be counted); a click that the tray has not
+# passed on yet is made again.
 tray_pick() {
-  local icon
+  local try deadline
   icon=$(xwininfo -tree -id "$panel" | sed -n 's/^ *\(0x[0-9a-f]*\) "Zelkora": (.*/\1/p' | head -n 1)
   [ -n "$icon" ] || fail "no tray icon to click"
-  # The menu is one more visible window of the program's own; it takes the keyboard.
-  local before deadline=$((SECONDS + 5))
-  before=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)
-  xdotool mousemove --window "$icon" 8 8 click 3
-  until [ "$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)" -gt "$before" ]; do
-    [ $SECONDS -lt $deadline ] || fail "the tray menu did not open"
+  deadline=$((SECONDS + 3))
+  while menu_shown; do  # the previous pick's menu is still going away
+    [ $SECONDS -lt $deadline ] || fail "a tray menu stayed open"
     sleep 0.05
   done
-  xdotool key "$@"
+  for try in 1 2 3; do
+    xdotool mousemove --window "$icon" 8 8 click 3
+    deadline=$((SECONDS + 2))
+    until menu_shown; do
+      [ $SECONDS -lt $deadline ] || continue 2
+      sleep 0.05
+    done
+    sleep 0.1  # the menu takes the keyboard once it is shown
+    xdotool key "$@"
+    return 0
+  done
+  fail "the tray menu did not open"
 }
 
 # 1. The three items, then exit from the tray.
