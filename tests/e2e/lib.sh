@@ -36,6 +36,16 @@ e2e_start_xvfb() {
   export DISPLAY=":$num"
 }
 
+# Starts the program $1 with its own TMPDIR ($home, made here) and its output in
+# $E2E_TMP/out.txt; sets home and app.
+e2e_start_app() {
+  home="$E2E_TMP/tmp"
+  mkdir -p "$home"
+  TMPDIR="$home" "$1" >"$E2E_TMP/out.txt" 2>&1 &
+  app=$!
+  E2E_PIDS+=($app)
+}
+
 # Waits (up to $2 seconds) for a visible window whose title matches $1; prints its id.
 e2e_wait_window() {
   local deadline=$((SECONDS + ${2:-10})) id

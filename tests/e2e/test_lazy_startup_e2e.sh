@@ -8,11 +8,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_require Xvfb xdotool
 e2e_start_xvfb
 
-home="$E2E_TMP/tmp"
-mkdir -p "$home"
-TMPDIR="$home" "$bin" >"$E2E_TMP/out.txt" 2>&1 &
-app=$!
-E2E_PIDS+=($app)
+e2e_start_app "$bin"
 e2e_wait_window '^Zelkora' 10 >/dev/null || fail "no window"
 sleep 0.5  # the first frames and whatever the event loop runs right after them
 

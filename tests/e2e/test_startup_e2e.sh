@@ -8,11 +8,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_require Xvfb xdotool xprop
 e2e_start_xvfb
 
-home="$E2E_TMP/tmp"
-mkdir -p "$home"
-TMPDIR="$home" "$bin" >"$E2E_TMP/out.txt" 2>&1 &
-app=$!
-E2E_PIDS+=($app)
+e2e_start_app "$bin"
 
 win=$(e2e_wait_window '^Zelkora' 10) || fail "no window"
 cfg="$home/Zelkora/Zelkora_config.json"
