@@ -25,14 +25,17 @@ start_app() {
   win=$(e2e_wait_window '^Zelkora - ' 10) || fail "no window"
 }
 
-# True when the tray icon's menu is on the screen: the one window of the
-# program's own without a title besides the icon itself (the main window, the
-# settings window and tooltips all have titles).
+# True when the tray icon's menu is on the screen: a window of the program's
+# own, besides the icon itself, without a title and not a tooltip. The main
+# window and the settings window have titles; the icon's tooltip has none in
+# WM_NAME, and shows up whenever a click leaves the pointer resting on the icon.
 menu_shown() {
-  local w
+  local w props
   for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
     [ "$(printf '0x%x' "$w")" != "$icon" ] || continue
-    xprop -id "$w" WM_NAME 2>/dev/null | grep -q '"' || return 0
+    props=$(xprop -id "$w" WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null) || continue
+    grep -q '_NET_WM_WINDOW_TYPE_TOOLTIP' <<<"$props" && continue
+    grep -q '^WM_NAME.*"' <<<"$props" || return 0
   done
   return 1
 }
@@ -45,11 +48,6 @@ tray_pick() {
   local try deadline
   icon=$(xwininfo -tree -id "$panel" | sed -n 's/^ *\(0x[0-9a-f]*\) "Zelkora": (.*/\1/p' | head -n 1)
   [ -n "$icon" ] || fail "no tray icon to click"
-  deadline=$((SECONDS + 3))
-  while menu_shown; do  # the previous pick's menu is still going away
-    [ $SECONDS -lt $deadline ] || fail "a tray menu stayed open"
-    sleep 0.05
-  done
   for try in 1 2 3; do
     xdotool mousemove --window "$icon" 8 8 click 3
     deadline=$((SECONDS + 2))
@@ -59,6 +57,11 @@ tray_pick() {
     done
     sleep 0.1  # the menu takes the keyboard once it is shown
     xdotool key "$@"
+    deadline=$((SECONDS + 3))
+    while menu_shown; do
+      [ $SECONDS -lt $deadline ] || fail "the tray menu took no keys"
+      sleep 0.05
+    done
     return 0
   done
   fail "the tray menu did not open"
