@@ -229,8 +229,18 @@ void MainWindow::place(QPoint corner, QSize size) {
 
 void MainWindow::place_now(QPoint corner, QSize size) {
     // The window's own rectangle, inside the frame Qt knows of now.
-    const QMargins frame = framed() ? windowHandle()->frameMargins() : QMargins();
-    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size));
+    QWindow* handle = windowHandle();
+    const QMargins frame = framed() ? handle->frameMargins() : QMargins();
+    const QRect wanted(corner + QPoint(frame.left(), frame.top()), size);
+    // The window manager's answer to an older request (the old size, sent
+    // with a new frame) reaches the native window but not the widget, which
+    // keeps our rectangle and takes the same request again as a no-op: the
+    // window stayed at its old size. Then the native window is asked itself.
+    if (geometry() == wanted && handle->geometry() != wanted) {
+        handle->setGeometry(wanted);
+        return;
+    }
+    setGeometry(wanted);
 }
 
 void MainWindow::settle_frame() {

@@ -13,7 +13,16 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# Fails the test with the message, then the end of the program's output.
+fail() {
+  local out
+  echo "FAIL: $*" >&2
+  for out in $(find "$E2E_TMP" -name out.txt 2>/dev/null); do
+    echo "--- ${out#"$E2E_TMP"/}:" >&2
+    tail -n 20 "$out" >&2
+  done
+  exit 1
+}
 
 # Skips the test (status 77, which ctest shows as skipped) when a tool it calls
 # is missing; scripts/install-deps.sh installs them all.
