@@ -78,8 +78,14 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     start_timer_on_startup();
     if (deps_.start_clock_refresh) update_current_time();
 
-    // 19. The tray icon, on this thread (the toolkit's tray lives on the GUI thread).
-    create_tray_icon();
+    // 19. The tray icon, on this thread (the toolkit's tray lives on the GUI
+    // thread). Loading its image (and the image plugins) and reaching the tray
+    // cost more than the window's whole first frame, so the program makes it
+    // right after that frame.
+    if (deps_.tray_after_first_frame)
+        root->on_first_frame = [this] { create_tray_icon(); };
+    else
+        create_tray_icon();
 }
 
 TransparentTimerApp::~TransparentTimerApp() {
@@ -149,6 +155,7 @@ void TransparentTimerApp::on_close() {
     // request (a signal, the tray); the running sequence finishes the job.
     if (closing_) return;
     closing_ = true;
+    root->on_first_frame = nullptr;  // no tray icon once the exit has begun
     // Every step runs, whatever became of the one before: a settings problem
     // must not cost the day's schedule.
     const auto step = [](const std::function<void()>& run) {

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
         std::_Exit(code);
     };
     deps.make_tray = zelkora::desktop::make_system_tray_icon;
+    deps.tray_after_first_frame = true;
     zelkora::TransparentTimerApp timer_app(&window, std::move(deps));
     exit_signals.on_signal = [&timer_app](int) { timer_app.on_exit_request(); };
     timer_app.start_timer_on_startup();  // already running: changes nothing

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -260,7 +261,29 @@ void MainWindow::settle_frame() {
     if (++settle_ticks_ >= kSettleTicks) settle_timer_.stop();
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QWindow* handle = windowHandle();
+    if (first_frame_watched_ || !handle) return;
+    first_frame_watched_ = true;
+    handle->installEventFilter(this);
+    QTimer::singleShot(1000, this, [this] { first_frame_drawn(); });
+}
+
+void MainWindow::first_frame_drawn() {
+    if (first_frame_drawn_) return;
+    first_frame_drawn_ = true;
+    if (QWindow* handle = windowHandle()) handle->removeEventFilter(this);
+    if (on_first_frame) on_first_frame();
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        // The expose draws the frame once this filter returns; what waits
+        // for it runs on the next turn of the event loop.
+        QTimer::singleShot(0, this, [this] { first_frame_drawn(); });
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == time_label && event->type() == QEvent::FontChange) {
         fit_button_bar();
     } else if (watched == time_label && event->type() == QEvent::MouseButtonDblClick &&

@@ -53,6 +53,9 @@ public:
     std::function<void()> on_error_label_click;
     // Right-button press anywhere in the window, at this screen position.
     std::function<void(QPoint global)> on_context_menu;
+    // Called once, on the turn of the event loop after the window's first
+    // frame was drawn (or 1 s after it was first shown, should no frame come).
+    std::function<void()> on_first_frame;
 
     // Builds the widgets (the constructor's widget step). Fonts and colours are
     // given by the caller.
@@ -92,8 +95,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void first_frame_drawn();
     void fit_button_bar();
     void place_now(QPoint corner, QSize size);
     void settle_frame();
@@ -108,6 +113,8 @@ private:
     int settle_ticks_ = 0;
     int settle_stable_ = 0;
     bool button_bar_wanted_ = true;
+    bool first_frame_watched_ = false;
+    bool first_frame_drawn_ = false;
 };
 
 }  // namespace zelkora::ui

@@ -16,9 +16,11 @@ struct TrayCase : ::testing::Test {
     AppHarness h;
     std::optional<desktop::TrayOptions> options;
     QString failure;  // non-empty: the factory fails with it
+    bool after_first_frame = false;
 
     TransparentTimerApp& start() {
         h.adjust_deps = [this](AppDeps& deps) {
+            deps.tray_after_first_frame = after_first_frame;
             deps.make_tray = [this](const desktop::TrayOptions& s, QString* error) -> std::unique_ptr<desktop::TrayIcon> {
                 if (!failure.isEmpty()) {
                     *error = failure;
@@ -45,6 +47,35 @@ TEST_F(TrayCase, NameTitleIconAndThreeItemsInOrder) {
     EXPECT_EQ(options->items[0].label, QString::fromUtf8("显示 Ctrl+B"));
     EXPECT_EQ(options->items[1].label, QString::fromUtf8("设置 Ctrl+D"));
     EXPECT_EQ(options->items[2].label, QString::fromUtf8("退出 Ctrl+Q"));
+}
+
+// Turns the event loop a few times, without waiting: the window's expose and
+// what is queued behind it, but no timer that has a delay.
+void turn_event_loop() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+TEST_F(TrayCase, MadeRightAfterTheWindowsFirstFrameWhenAskedTo) {
+    after_first_frame = true;
+    auto& app = start();
+    EXPECT_EQ(app.tray_icon, nullptr);
+    turn_event_loop();
+    EXPECT_EQ(app.tray_icon, nullptr);  // nothing drawn yet
+    h.window->show();
+    turn_event_loop();
+    ASSERT_NE(app.tray_icon, nullptr);
+    ASSERT_TRUE(options.has_value());
+    EXPECT_EQ(options->items.size(), 3u);
+}
+
+TEST_F(TrayCase, NoneMadeAfterTheExitSequenceRan) {
+    after_first_frame = true;
+    auto& app = start();
+    app.on_close();
+    h.window->show();
+    turn_event_loop();
+    EXPECT_EQ(app.tray_icon, nullptr);
+    EXPECT_FALSE(options.has_value());
 }
 
 TEST_F(TrayCase, EachItemRunsOnTheNextTurnOfTheEventLoopNotInsideTheTray) {
