@@ -45,12 +45,12 @@ e2e_start_xvfb() {
   export DISPLAY=":$num"
 }
 
-# Starts the program $1 with its own TMPDIR ($home, made here) and its output in
-# $E2E_TMP/out.txt; sets home and app.
+# Starts the program $1 with its own TMPDIR ($2, default $E2E_TMP/tmp; made
+# here) and its output in out.txt there; sets home and app.
 e2e_start_app() {
-  home="$E2E_TMP/tmp"
+  home=${2:-$E2E_TMP/tmp}
   mkdir -p "$home"
-  TMPDIR="$home" "$1" >"$E2E_TMP/out.txt" 2>&1 &
+  TMPDIR="$home" "$1" >"$home/out.txt" 2>&1 &
   app=$!
   E2E_PIDS+=($app)
 }

@@ -23,11 +23,7 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 
-tmp="$E2E_TMP/tmp"
-mkdir -p "$tmp"
-TMPDIR="$tmp" "$bin" >"$E2E_TMP/out.txt" 2>&1 &
-app=$!
-E2E_PIDS+=($app)
+e2e_start_app "$bin"
 win=$(e2e_wait_window '^Zelkora' 10) || fail "no window"
 
 # The window's outer rectangle as "x y w h framed": the frame's corner (the
@@ -126,7 +122,7 @@ done
 keys alt+3 ctrl+q
 e2e_wait_exit "$app" 10 || fail "did not exit on Ctrl+Q"
 [ "$E2E_RC" = 0 ] || fail "exit status $E2E_RC"
-cfg="$tmp/Zelkora/Zelkora_config.json"
+cfg="$home/Zelkora/Zelkora_config.json"
 left=$(grep -o '"last_time_remaining": [0-9]*' "$cfg" | grep -o '[0-9]*$') || fail "no counted value"
 [ "$left" -ge 177 ] && [ "$left" -le 180 ] || fail "Alt+3 left $left s"
 echo "menu and frame e2e: ok ($rounds rounds)"

@@ -31,9 +31,7 @@ with open(sys.argv[1], "w", encoding="utf-8") as f:
 EOF
 [ "$(date +%H)" != 23 ] || [ "$(date +%M)" -lt 59 ] || { echo "SKIP: too close to midnight"; exit 77; }
 
-TMPDIR="$home" "$bin" >"$E2E_TMP/out.txt" 2>&1 &
-app=$!
-E2E_PIDS+=($app)
+e2e_start_app "$bin" "$home"
 win=$(e2e_wait_window '^Zelkora' 10) || fail "no main window"
 
 # The bar's calendar button (the ninth, 30 px apart, centred, 22 px above the bottom).
@@ -44,14 +42,14 @@ xdotool key ctrl+g
 
 # Wait for the whole day: 10 s + 3 s + 3 s + 3 s, a second or two of slack per hand-over.
 deadline=$((SECONDS + 35))
-until grep -q 'All entries completed' "$E2E_TMP/out.txt"; do
-    [ $SECONDS -lt $deadline ] || fail "the run did not reach its end: $(cat "$E2E_TMP/out.txt")"
-    kill -0 "$app" 2>/dev/null || fail "the program ended: $(cat "$E2E_TMP/out.txt")"
+until grep -q 'All entries completed' "$home/out.txt"; do
+    [ $SECONDS -lt $deadline ] || fail "the run did not reach its end: $(cat "$home/out.txt")"
+    kill -0 "$app" 2>/dev/null || fail "the program ended: $(cat "$home/out.txt")"
     sleep 0.2
 done
 sleep 2.5  # overtime counts on
 
-out=$(cat "$E2E_TMP/out.txt")
+out=$(cat "$home/out.txt")
 echo "$out" | grep -Eq '^\[DEBUG\] Starting scheduled timer for entry 0, remaining time: [0-9]+ seconds$' ||
     fail "no start line: $out"
 [ "$(echo "$out" | grep -c '^\[DEBUG\] All entries completed, entering overtime mode\.$')" = 1 ] ||

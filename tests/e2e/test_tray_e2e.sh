@@ -16,12 +16,10 @@ E2E_PIDS+=($!)
 e2e_start_trayer || fail "trayer did not start"
 panel=$E2E_PANEL
 
-# Starts the program $1 with its own TMPDIR $2; sets app and win.
+# Starts the program $1 with its own TMPDIR $2 and waits for its window; sets
+# home, app and win.
 start_app() {
-  mkdir -p "$2"
-  TMPDIR="$2" "$1" >"$2/out.txt" 2>&1 &
-  app=$!
-  E2E_PIDS+=($app)
+  e2e_start_app "$1" "$2"
   win=$(e2e_wait_window '^Zelkora - ' 10) || fail "no window"
 }
 
