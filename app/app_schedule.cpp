@@ -119,13 +119,15 @@ void TransparentTimerApp::remove_deadline() {
     if (rows.size() != 1) return;
     const auto index = schedule::index_of(deadline_list, deadline_model->entry_id(rows.first()));
     if (!index) return;
-    // A run counting this entry ends at its zero; an editor of it says so on save.
+    // A run counting this entry goes on behind it; an editor of it says so on save.
     deadline_list.erase(deadline_list.begin() + static_cast<std::ptrdiff_t>(*index));
+    run.entries_changed();
     update_treeview();
 }
 
 void TransparentTimerApp::clear_deadline_list() {
     deadline_list.clear();
+    run.entries_changed();
     update_treeview();
     dialogs.information(deadline_window, text("清空成功"), text("列表中的所有内容已被清空。"));
 }
@@ -180,8 +182,10 @@ void TransparentTimerApp::save_deadline(ui::EntryEditor* add_window) {
     } catch (const std::exception& e) {
         // The editor stays open; what the re-flow changed before failing stays.
         std::fprintf(stderr, "%s\n", e.what());
+        run.entries_changed();
         return;
     }
+    run.entries_changed();  // a run counting this entry follows its new end
     update_treeview();
     add_window->close();
 }
@@ -221,6 +225,7 @@ void TransparentTimerApp::import_from_csv() {
     if (!path.isEmpty()) {
         // Records appended before a failure stay and are shown below.
         const schedule::CsvImportResult result = schedule::import_csv_file(path, deadline_list);
+        run.entries_changed();
         if (!result.ok())
             dialogs.error(deadline_window, text("导入失败"),
                           text("导入数据时出现错误: %1").arg(QString::fromStdString(result.error)));

@@ -15,6 +15,7 @@ namespace zelkora {
 schedule::RunHooks TransparentTimerApp::run_hooks() {
     schedule::RunHooks h;
     h.now = [this] { return schedule::seconds_of_day(now().time()); };
+    h.wall_ms = [this] { return now().toMSecsSinceEpoch(); };
     h.refresh = [this] { update_treeview(); };
     h.information = [this](const std::string& text) {
         dialogs.information(deadline_window, QString::fromUtf8("信息"), QString::fromStdString(text));

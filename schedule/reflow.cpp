@@ -4,6 +4,8 @@
 #include <numeric>
 #include <utility>
 
+#include "schedule/plan_time.h"
+
 namespace zelkora::schedule {
 
 namespace {
@@ -12,13 +14,17 @@ std::int64_t normalised_seconds(const std::string& text) {
     return read_time_of_day(ensure_seconds_in_time_format(text));
 }
 
-// Stable sort by normalised start. All keys are read first, so a text that
-// cannot be read leaves the list in its order.
+// Stable sort by start in the plan (plan_time.h): within one day by the time
+// of day, and an entry behind midnight stays behind the evening before it.
+// All keys are read first, so a text that cannot be read leaves the list in
+// its order.
 void sort_by_start(DeadlineList& list) {
+    for (const DeadlineEntry& e : list) normalised_seconds(e.start_time);
+    const std::vector<PlanSpan> plan = lay_out(list);
     std::vector<std::int64_t> keys(list.size());
     bool sorted = true;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        keys[i] = normalised_seconds(list[i].start_time);
+        keys[i] = *plan[i].start;
         if (i > 0 && keys[i] < keys[i - 1]) sorted = false;
     }
     if (sorted) return;
@@ -46,6 +52,10 @@ void sort_by_start(DeadlineList& list) {
 
 void adjust_subsequent_entries(DeadlineList& list, std::size_t start_index) {
     if (start_index + 1 < list.size()) {
+        // Each entry keeps the day it has behind its own predecessor, whatever
+        // is pushed in front of it: a push past midnight pushes the evening
+        // entries behind it too instead of opening a hole of a day.
+        const std::vector<PlanSpan> plan = lay_out(list);
         // The walk compares each entry with the one now in front of it (which
         // may be a gap entry just inserted), so the new list is built as we go
         // instead of inserting into the old one.
@@ -55,21 +65,27 @@ void adjust_subsequent_entries(DeadlineList& list, std::size_t start_index) {
         std::size_t i = 0;
         for (; i <= start_index; ++i) out.push_back(std::move(list[i]));
         try {
+            std::int64_t p_end = 0;  // plan time of the end of out.back()
             for (; i < list.size(); ++i) {
                 DeadlineEntry& q = list[i];
-                const std::int64_t p_end = normalised_seconds(out.back().end_time);
-                const std::int64_t q_start = normalised_seconds(q.start_time);
+                normalised_seconds(out.back().end_time);
+                normalised_seconds(q.start_time);
                 normalised_seconds(q.end_time);  // must be readable too
+                // Readable texts have plan times.
+                if (i == start_index + 1) p_end = *plan[start_index].end;
+                const std::int64_t q_start = *plan[i].start;
                 if (p_end > q_start) {
-                    const std::int64_t length = read_duration(q.duration);
-                    q.start_time = format_time_of_day(p_end);
                     // Only the time of day counts; reduced first so no length can overflow.
-                    q.end_time = format_time_of_day(p_end + length % kDaySeconds);
-                } else if (p_end < q_start) {
-                    out.push_back(make_gap_entry(format_time_of_day(p_end),
-                                                 format_time_of_day(q_start),
-                                                 format_duration(q_start - p_end,
-                                                                 DurationStyle::Padded)));
+                    const std::int64_t length = read_duration(q.duration) % kDaySeconds;
+                    q.start_time = format_time_of_day(p_end);
+                    q.end_time = format_time_of_day(p_end + length);
+                    p_end += length;
+                } else {
+                    if (p_end < q_start)
+                        out.push_back(
+                            make_gap_entry(format_time_of_day(p_end), format_time_of_day(q_start),
+                                           format_duration(q_start - p_end, DurationStyle::Padded)));
+                    p_end = *plan[i].end;
                 }
                 out.push_back(std::move(q));
             }
@@ -107,7 +123,7 @@ std::size_t save_deadline(DeadlineList& list, const EditorValues& values,
 
     const std::int64_t new_start = read_time_of_day(entry.start_time);
     const std::int64_t new_end = read_time_of_day(entry.end_time);
-    std::size_t insert_at = list.size();
+    std::optional<std::size_t> insert_at;
     for (std::size_t j = 0; j < list.size(); ++j) {
         const std::int64_t e_start = read_time_of_day(list[j].start_time);
         const std::int64_t e_end = read_time_of_day(list[j].end_time);
@@ -144,9 +160,22 @@ std::size_t save_deadline(DeadlineList& list, const EditorValues& values,
         }
         break;
     }
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(insert_at), std::move(entry));
-    adjust_subsequent_entries(list, insert_at);
-    return insert_at;
+    if (insert_at) {
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(*insert_at), std::move(entry));
+        adjust_subsequent_entries(list, *insert_at);
+        return *insert_at;
+    }
+    // Overlapping nothing, it moves nothing: it goes where the plan has room
+    // for it (behind the entries that start no later), and the list is only
+    // sorted. Appended behind an evening, a morning entry would read as the
+    // next morning's.
+    const std::vector<PlanSpan> plan = lay_out(list);
+    const double start = place_in_plan(static_cast<double>(new_start), plan);
+    std::size_t at = list.size();
+    while (at > 0 && !(plan[at - 1].start && static_cast<double>(*plan[at - 1].start) <= start)) --at;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+    adjust_subsequent_entries(list, list.size() - 1);
+    return at;
 }
 
 }  // namespace zelkora::schedule

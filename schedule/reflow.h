@@ -13,7 +13,10 @@ namespace zelkora::schedule {
 // an entry that begins before its predecessor ends is pushed back (its end
 // follows from its duration), a hole between two entries gets a gap entry
 // (padded duration), then the whole list is sorted, stably, by start time.
-// Entries up to `start_index` change only by the sort.
+// Entries up to `start_index` change only by the sort. Times are compared as
+// plan times (plan_time.h), so a plan across midnight keeps its order: a hole
+// over midnight gets its gap entry, a push past midnight pushes the entries
+// behind too, and the sort keeps what follows midnight behind the evening.
 //
 // Throws ScheduleError when a text cannot be normalised or read. The list then
 // keeps the changes made before that point and is not sorted. On success the
@@ -44,10 +47,12 @@ DeadlineEntry make_editor_entry(const EditorValues& values, SecondsOfDay now);
 // inserts a new one (adding: the first entry it overlaps is split around it:
 // its before-part, the new entry, its after-part; when the new entry covers
 // its beginning only the after-part is left, behind the new entry; when it
-// covers it whole, it is pushed behind the new entry by the re-flow; at the
-// end when nothing overlaps), then re-flows from the new entry's position.
-// Returns that position. An edited entry keeps its identity, and so does the
-// part of a split entry left in its place.
+// covers it whole, it is pushed behind the new entry by the re-flow), then
+// re-flows from the new entry's position. A new entry that overlaps nothing
+// moves nothing: it is put behind the entries that start no later in the
+// plan, and the list is only sorted. Returns the new entry's position before
+// the sort. An edited entry keeps its identity, and so does the part of a
+// split entry left in its place.
 //
 // Throws ScheduleError:
 //  - adding, when the overlap search meets a text it cannot read: nothing has

@@ -1,22 +1,27 @@
 #include "schedule/run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "schedule/plan_time.h"
 #include "schedule/reflow.h"
 
 namespace zelkora::schedule {
 
 namespace {
 
+constexpr const char* kNegativeLine =
+    "[ERROR] Calculated remaining seconds is negative, something is wrong with the time comparison.";
+
 // Whole seconds of a difference of clock times, the fraction dropped.
 std::int64_t whole(double seconds) { return static_cast<std::int64_t>(seconds); }
 
-std::int64_t floor_seconds(SecondsOfDay now) { return static_cast<std::int64_t>(std::floor(now)); }
+std::int64_t floor_seconds(double t) { return static_cast<std::int64_t>(std::floor(t)); }
 
-std::int64_t time_of_day(std::int64_t seconds) {
-    return ((seconds % kDaySeconds) + kDaySeconds) % kDaySeconds;
-}
+// A duration as far as it moves an end: only the time of day counts, and no
+// length can overflow.
+std::int64_t length_of(const DeadlineEntry& e) { return read_duration(e.duration) % kDaySeconds; }
 
 }  // namespace
 
@@ -30,6 +35,19 @@ std::optional<std::size_t> ScheduleRun::current_timer_index() const {
 
 SecondsOfDay ScheduleRun::now() const { return hooks_.now ? hooks_.now() : 0.0; }
 
+std::int64_t ScheduleRun::wall_ms() const {
+    return hooks_.wall_ms ? hooks_.wall_ms() : std::llround(now() * 1000.0);
+}
+
+double ScheduleRun::plan_now() const {
+    return clock_plan_ + static_cast<double>(wall_ms() - clock_wall_ms_) / 1000.0;
+}
+
+void ScheduleRun::set_clock(double plan_time) {
+    clock_plan_ = plan_time;
+    clock_wall_ms_ = wall_ms();
+}
+
 void ScheduleRun::refresh() {
     if (hooks_.refresh) hooks_.refresh();
 }
@@ -41,6 +59,22 @@ void ScheduleRun::print(const std::string& line) {
 void ScheduleRun::mark_on() {
     timer_running = true;
     if (hooks_.update_buttons_state) hooks_.update_buttons_state();
+}
+
+void ScheduleRun::take(const DeadlineEntry& entry, std::int64_t end) {
+    current_entry = entry.id;
+    current_end_ = end;
+}
+
+void ScheduleRun::look() {
+    if (!current_timer_index()) return;  // keep where the lost entry stood
+    seen_.clear();
+    seen_.reserve(list_.size());
+    for (const DeadlineEntry& e : list_) seen_.push_back(e.id);
+}
+
+bool ScheduleRun::counting() const {
+    return engine_.is_schedule && owns_countdown_ && !engine_.counting_up && !engine_.paused;
 }
 
 void ScheduleRun::start_countdown(std::int64_t seconds) {
@@ -68,24 +102,29 @@ void ScheduleRun::start_deadline_timer(std::string_view mode) {
         else if (mode == "postpone")
             postpone_mode(now);
         else if (mode == "scheduled")
-            scheduled_mode();
+            scheduled_mode(now);
         else
             start_mode(now);
     } catch (const ScheduleError& e) {
         // Abandoned where the unreadable text was met; what was written stays.
         if (hooks_.err) hooks_.err(e.what());
     }
+    look();
 }
 
-void ScheduleRun::start_mode(SecondsOfDay now) {
+void ScheduleRun::start_mode(SecondsOfDay now_of_day) {
     adjust_subsequent_entries(list_, 0);
     refresh();
+    const std::vector<PlanSpan> plan = lay_out(list_);
+    const double now = place_in_plan(now_of_day, plan);
     for (std::size_t i = 0; i < list_.size(); ++i) {
         DeadlineEntry& e = list_[i];
-        const std::int64_t end = read_time_of_day(e.end_time);
+        read_time_of_day(e.end_time);  // must read as written
+        const std::int64_t end = *plan[i].end;
         if (static_cast<double>(end) <= now) continue;
         e.status = kStatusRunning;
-        current_entry = e.id;
+        set_clock(now);
+        take(e, end);
         engine_.is_schedule = true;
         start_countdown(whole(static_cast<double>(end) - now) + 1);
         refresh();
@@ -101,10 +140,14 @@ void ScheduleRun::advance_mode() {
         if (hooks_.information) hooks_.information("全部计划计时已经完成。");
         return;
     }
-    const SecondsOfDay now = this->now();
+    const double now = plan_now();
     const std::int64_t now_s = floor_seconds(now);
     DeadlineEntry& c = list_[*index];
-    const std::int64_t c_start = read_time_of_day(c.start_time);
+    // Its span as the run has been counting it: negative when it had not begun.
+    const std::int64_t c_end_of_day = read_time_of_day(c.end_time);
+    const std::int64_t c_end = std::llround(nearest_to(static_cast<double>(c_end_of_day), current_end_));
+    const std::int64_t c_start =
+        c_end - ((c_end_of_day - read_time_of_day(c.start_time)) % kDaySeconds + kDaySeconds) % kDaySeconds;
     c.end_time = format_clock(now);
     c.status = kStatusFinishedEarly;
     c.duration = format_duration(now_s - c_start, DurationStyle::Unpadded);
@@ -114,12 +157,12 @@ void ScheduleRun::advance_mode() {
     n.start_time = format_clock(now);
     n.end_time = format_time_of_day(now_s + length);
     n.status = kStatusRunning;
-    current_entry = n.id;
+    take(n, now_s + length % kDaySeconds);
     // is_schedule as it is: cleared by the stopwatch, the countdown goes into
     // overtime at zero.
     start_countdown(length);
     refresh();
-    retime_behind(*index + 1, now);
+    retime_behind(*index + 1, current_end_, now);
     mark_on();
 }
 
@@ -137,8 +180,9 @@ void ScheduleRun::postpone_mode(SecondsOfDay now) {
     c.start_time = format_clock(now);
     c.end_time = format_time_of_day(floor_seconds(now) + length);
     c.status = kStatusRunning;
-    current_entry = c.id;
-    retime_behind(index, now);
+    set_clock(now);
+    take(c, floor_seconds(now) + length % kDaySeconds);
+    retime_behind(index, current_end_, now);
     const std::int64_t countdown = length + 1;
     if (countdown < 0) return;
     engine_.is_schedule = true;
@@ -147,41 +191,42 @@ void ScheduleRun::postpone_mode(SecondsOfDay now) {
     mark_on();
 }
 
-void ScheduleRun::scheduled_mode() {
-    const SecondsOfDay now = this->now();
+void ScheduleRun::scheduled_mode(SecondsOfDay now_of_day) {
+    const std::vector<PlanSpan> plan = lay_out(list_);
+    const double now = place_in_plan(now_of_day, plan);
     bool started = false;
     std::optional<std::size_t> found;
-    std::int64_t found_end = 0;
     for (std::size_t i = 0; i < list_.size() && !found; ++i) {
-        const std::int64_t start = read_time_of_day(list_[i].start_time);
-        const std::int64_t end = read_time_of_day(list_[i].end_time);
-        if (static_cast<double>(start) <= now && now < static_cast<double>(end)) {
-            found = i;
-            found_end = end;
-        }
+        read_time_of_day(list_[i].start_time);  // both must read as written
+        read_time_of_day(list_[i].end_time);
+        if (static_cast<double>(*plan[i].start) <= now && now < static_cast<double>(*plan[i].end)) found = i;
     }
     if (found) {
         DeadlineEntry& e = list_[*found];
-        const std::int64_t remaining = whole(static_cast<double>(found_end) - now);
+        const std::int64_t remaining = whole(static_cast<double>(*plan[*found].end) - now);
         e.status = kStatusRunning;
         e.duration = format_duration(remaining, DurationStyle::Unpadded);
-        current_entry = e.id;
+        set_clock(now);
+        take(e, *plan[*found].end);
         engine_.is_schedule = true;
         start_countdown(remaining);
         refresh();
         print("[DEBUG] Starting scheduled timer for entry " + std::to_string(*found) +
               ", remaining time: " + std::to_string(remaining) + " seconds");
         started = true;
-    } else if (now > static_cast<double>(read_time_of_day(list_.back().end_time))) {
+    } else if (now > static_cast<double>(*plan.back().end)) {  // every text was read above
         if (hooks_.information) hooks_.information("所有计划计时都已经执行完毕。");
         print("[DEBUG] All scheduled times passed.");
-    } else if (const std::int64_t first = read_time_of_day(list_.front().start_time);
-               now < static_cast<double>(first)) {
+    } else if (now < static_cast<double>(*plan.front().start)) {
+        const std::int64_t first = *plan.front().start;
         const std::int64_t wait = whole(static_cast<double>(first) - now);
+        // Its duration is its span as written: from the second now began.
         DeadlineEntry lead_in =
             make_entry(format_clock(now), list_.front().start_time,
-                       format_duration(wait, DurationStyle::Unpadded), kLeadInTitle, kStatusRunning);
-        current_entry = lead_in.id;
+                       format_duration(first - floor_seconds(now), DurationStyle::Unpadded), kLeadInTitle,
+                       kStatusRunning);
+        set_clock(now);
+        take(lead_in, first);
         list_.insert(list_.begin(), std::move(lead_in));
         engine_.is_schedule = true;
         start_countdown(wait);
@@ -192,6 +237,8 @@ void ScheduleRun::scheduled_mode() {
     // In a hole between two entries: nothing starts, nothing is said.
     try {
         adjust_subsequent_entries(list_, 1);
+        // The re-flow may have pushed the entry just started.
+        if (const auto index = current_timer_index(); started && index) follow_end(*index);
         refresh();
     } catch (const ScheduleError& e) {
         // The countdown already runs: the run is on all the same.
@@ -200,10 +247,10 @@ void ScheduleRun::scheduled_mode() {
     if (started) mark_on();
 }
 
-void ScheduleRun::retime_behind(std::size_t index, std::optional<SecondsOfDay> status_now) {
+void ScheduleRun::retime_behind(std::size_t index, std::int64_t end, std::optional<double> status_now) {
     for (std::size_t k = index + 1; k < list_.size(); ++k) {
-        const std::int64_t start = read_time_of_day(list_[k - 1].end_time);
-        const std::int64_t end = time_of_day(start + read_duration(list_[k].duration));
+        const std::int64_t start = end;
+        end = start + length_of(list_[k]);
         list_[k].start_time = format_time_of_day(start);
         list_[k].end_time = format_time_of_day(end);
         if (status_now)
@@ -226,62 +273,14 @@ void ScheduleRun::update_deadline_status() {
         if (hooks_.update_buttons_state) hooks_.update_buttons_state();
         return;
     }
-    std::optional<std::size_t> index = current_timer_index();
-    if (!index) {
-        // Its entry was deleted (or the list cleared) during the run.
-        finish_schedule();
-        return;
-    }
-    list_[*index].status = kStatusCompleted;
-    refresh();
-    index = current_timer_index();
-    if (!index) {  // cannot happen: a refresh neither removes nor adds entries
-        finish_schedule();
-        return;
-    }
-
     try {
-        const SecondsOfDay now = this->now();
-        bool reported = false;
-        for (std::size_t next = *index + 1;; ++next) {
-            if (next >= list_.size()) {
-                finish_schedule();
-                break;
-            }
-            DeadlineEntry& n = list_[next];
-            const std::int64_t start = read_time_of_day(n.start_time);
-            const std::int64_t end = read_time_of_day(n.end_time);
-            if (now < static_cast<double>(start)) {
-                const std::int64_t wait = whole(static_cast<double>(start) - now);
-                if (wait >= 1) {
-                    DeadlineEntry gap = make_gap_entry(format_clock(now), n.start_time,
-                                                       format_duration(wait, DurationStyle::Unpadded));
-                    current_entry = gap.id;
-                    list_.insert(list_.begin() + static_cast<std::ptrdiff_t>(next), std::move(gap));
-                    engine_.is_schedule = true;
-                    start_countdown(wait);
-                    break;
-                }
-                // Less than a second to wait: no gap entry, the entry is counted now.
-            }
-            const std::int64_t remaining = whole(static_cast<double>(end) - now);
-            if (remaining < 0) {
-                // Over before the run reached it: skipped, said once.
-                if (!reported)
-                    print(
-                        "[ERROR] Calculated remaining seconds is negative, something is wrong with "
-                        "the time comparison.");
-                reported = true;
-                n.status = kStatusPassed;
-                continue;
-            }
-            n.status = kStatusRunning;
-            current_entry = n.id;
-            engine_.is_schedule = true;
-            n.end_time = format_clock(now + static_cast<double>(remaining));
-            retime_behind(next, std::nullopt);
-            start_countdown(remaining + 1);
-            break;
+        if (const std::optional<std::size_t> index = current_timer_index()) {
+            list_[*index].status = kStatusCompleted;
+            refresh();  // neither removes nor adds entries
+            go_on_from(*index + 1, current_end_, true);
+        } else {
+            // Its entry was deleted (or the list cleared or replaced) during the run.
+            go_on_from(place_of_lost_entry(), current_end_, true);
         }
     } catch (const ScheduleError& e) {
         // No countdown started: the display stays at 00:00.
@@ -289,6 +288,99 @@ void ScheduleRun::update_deadline_status() {
         return;
     }
     refresh();
+    look();
+}
+
+void ScheduleRun::go_on_from(std::size_t index, std::int64_t previous_end, bool at_zero) {
+    const double now = plan_now();
+    bool reported = false;
+    for (std::size_t next = index;; ++next) {
+        if (next >= list_.size()) {
+            // Not at zero: the countdown runs on; a list filled again in the
+            // meantime still has its say.
+            if (at_zero) finish_schedule();
+            return;
+        }
+        DeadlineEntry& n = list_[next];
+        const std::int64_t start = start_after(read_time_of_day(n.start_time), previous_end);
+        const std::int64_t end = end_after(read_time_of_day(n.end_time), start);
+        if (now < static_cast<double>(start)) {
+            const std::int64_t wait = whole(static_cast<double>(start) - now);
+            if (wait >= 1) {
+                // Its duration is its span as written: from the second now began.
+                DeadlineEntry gap =
+                    make_gap_entry(format_clock(now), n.start_time,
+                                   format_duration(start - floor_seconds(now), DurationStyle::Unpadded));
+                take(gap, start);
+                list_.insert(list_.begin() + static_cast<std::ptrdiff_t>(next), std::move(gap));
+                engine_.is_schedule = true;
+                start_countdown(wait);
+                return;
+            }
+            // Less than a second to wait: no gap entry, the entry is counted now.
+        }
+        const std::int64_t remaining = whole(static_cast<double>(end) - now);
+        if (remaining < 0) {
+            // Over before the run reached it: skipped, said once.
+            if (at_zero && !reported) print(kNegativeLine);
+            reported = true;
+            n.status = kStatusPassed;
+            previous_end = end;
+            continue;
+        }
+        // Counted to its end as it stands: the entries behind follow from
+        // there, and the second that now's fraction would drop stays in it.
+        n.status = kStatusRunning;
+        take(n, end);
+        engine_.is_schedule = true;
+        retime_behind(next, end, std::nullopt);
+        start_countdown(remaining + 1);
+        return;
+    }
+}
+
+std::size_t ScheduleRun::place_of_lost_entry() const {
+    const auto lost = std::find(seen_.begin(), seen_.end(), current_entry.value_or(0));
+    if (lost != seen_.end()) {
+        // Where the first entry that stood behind it still stands...
+        for (auto it = lost + 1; it != seen_.end(); ++it)
+            if (const auto i = index_of(list_, *it)) return *i;
+        // ... else behind the last one that stood before it ...
+        for (auto it = lost; it != seen_.begin();)
+            if (const auto i = index_of(list_, *--it)) return *i + 1;
+    }
+    // ... else the list was replaced: from the top.
+    return 0;
+}
+
+void ScheduleRun::follow_end(std::size_t index) {
+    const auto end_of_day = parse_time_of_day(ensure_seconds_in_time_format(list_[index].end_time));
+    if (!end_of_day) return;
+    const std::int64_t end = std::llround(nearest_to(static_cast<double>(*end_of_day), current_end_));
+    if (end == current_end_) return;
+    current_end_ = end;
+    const double left = static_cast<double>(end) - plan_now();
+    if (left < 0)
+        engine_.time_remaining = 0;  // the next tick hands over, as at its zero
+    else
+        start_countdown(whole(left) + 1);
+}
+
+void ScheduleRun::entries_changed() {
+    if (!current_entry) return;
+    if (counting()) {
+        try {
+            if (const auto index = current_timer_index()) {
+                follow_end(*index);
+            } else {
+                go_on_from(place_of_lost_entry(), current_end_, false);
+                refresh();
+            }
+        } catch (const ScheduleError& e) {
+            if (hooks_.err) hooks_.err(e.what());
+        }
+    }
+    look();
 }
 
 void ScheduleRun::cancel_timer() {
@@ -316,19 +408,22 @@ void ScheduleRun::on_tick(bool chained, std::int64_t monotonic_ms, std::int64_t 
     const std::int64_t moved = (wall_ms - *previous_wall) - (monotonic_ms - *previous_monotonic);
     if (std::llabs(moved) <= kClockJumpMs) return;
     if (!engine_.is_schedule || engine_.counting_up || !owns_countdown_) return;
-    const auto index = current_timer_index();
-    if (!index) return;
-    const auto end = parse_time_of_day(list_[*index].end_time);
-    if (!end) return;
-    double remaining = static_cast<double>(*end) - now();
-    // An end more than half a day back is one after midnight.
-    if (remaining < -static_cast<double>(kDaySeconds) / 2) remaining += static_cast<double>(kDaySeconds);
+    // What the countdown had to go (its zero as this tick starts), less the jump.
+    double left = static_cast<double>(engine_.time_remaining) - static_cast<double>(moved) / 1000.0;
+    // The entry's end read as a time of day is exact where it tells the same;
+    // across midnight or over a night's sleep it would name another day.
+    if (const auto index = current_timer_index())
+        if (const auto end = parse_time_of_day(list_[*index].end_time)) {
+            const double by_clock = std::remainder(static_cast<double>(*end) - now(), double(kDaySeconds));
+            if (std::abs(by_clock - left) <= static_cast<double>(kClockJumpMs) / 1000.0) left = by_clock;
+        }
     // The tick in progress counts one second of it; its zero falls on the
-    // entry's end, or up to a second after it, as a fresh start's would.
-    const std::int64_t left = remaining <= 0 ? 0 : static_cast<std::int64_t>(std::ceil(remaining));
-    engine_.time_remaining = left;
+    // entry's end, or up to a second after it, as a fresh start's would. With
+    // nothing left this tick is its zero.
+    const std::int64_t set = left <= 0 ? 0 : static_cast<std::int64_t>(std::ceil(left));
+    engine_.time_remaining = set;
     print("[DEBUG] Clock moved by " + std::to_string(std::llround(static_cast<double>(moved) / 1000.0)) +
-          " seconds, countdown set again: " + std::to_string(left) + " seconds to the entry's end");
+          " seconds, countdown set again: " + std::to_string(set) + " seconds to the entry's end");
 }
 
 }  // namespace zelkora::schedule

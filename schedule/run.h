@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "schedule/entry.h"
 #include "schedule/time_text.h"
@@ -16,6 +17,7 @@ namespace zelkora::schedule {
 // empty (a no-op; `now` then reads midnight).
 struct RunHooks {
     std::function<SecondsOfDay()> now;                    // local time of day, fraction included
+    std::function<std::int64_t()> wall_ms;                // the same clock, ms since the epoch
     std::function<void()> refresh;                        // update_treeview
     std::function<void(const std::string&)> information;  // a "信息" box with this text
     std::function<void()> show_window;                    // show the schedule window
@@ -38,10 +40,16 @@ struct RunButtons {
 // a time and moves on by itself at zero (start_deadline_timer,
 // update_deadline_status, cancel_timer).
 //
+// The run reads the schedule as a plan (plan_time.h), so it goes on past
+// midnight in the plan's order, and it keeps its own reading of the clock:
+// the time of day when it starts, then the wall clock's own steps, so neither
+// midnight nor a clock change makes it read an entry on the wrong day.
+//
 // The run follows its current entry by identity, so deleting, inserting,
 // sorting or importing entries during a run never makes it count another
-// entry; current_timer_index() is where that entry stands now. A run whose
-// current entry is gone ends at its zero as after the last entry.
+// entry; current_timer_index() is where that entry stands now. Told of a
+// change (entries_changed), it follows its entry's new end, or, when the
+// entry is gone, goes on with the first entry behind it that has not ended.
 //
 // No run countdown is started below zero, nor at zero while it belongs to the
 // run (that zero would be reached inside start_timer and hand over again from
@@ -71,11 +79,25 @@ public:
     void cancel_timer();
     RunButtons buttons_state() const;
 
+    // The working schedule was changed from outside the run (an edit, a
+    // delete, a clear, an import). While the run's own countdown counts:
+    //  - its entry with a new end: the countdown is aimed at that end at once
+    //    (an end already past hands over at the next tick, as at its zero);
+    //  - its entry gone: the run goes on at once with the first entry that
+    //    stood behind it and has not ended (through a gap entry when it has
+    //    not begun); after a clear, with the first such entry of whatever
+    //    list comes next. With none, the countdown runs on and the run ends
+    //    at its zero as after the last entry.
+    // A paused or replaced countdown is left alone; its zero goes on the same way.
+    void entries_changed();
+
     // Called on every engine tick before it counts. `chained` is false for
     // the first tick after a start or resume. When the wall clock and the
     // monotonic clock moved apart by more than 2 s since the previous tick
-    // (a clock change, a sleeping machine), a run countdown is aimed again at
-    // its entry's end, so the display matches the plan.
+    // (a clock change, a sleeping machine), a run countdown is set again:
+    // the time it had left less the jump, or, where that agrees with it, the
+    // time to its entry's end read as a time of day. Nothing left: this tick
+    // hands over as at its zero.
     void on_tick(bool chained, std::int64_t monotonic_ms, std::int64_t wall_ms);
     // A countdown not started by the run (a quick countdown) replaced the
     // run's own: it keeps counting ticks, whatever the clock does.
@@ -87,14 +109,33 @@ private:
     void start_mode(SecondsOfDay now);
     void advance_mode();
     void postpone_mode(SecondsOfDay now);
-    void scheduled_mode();
+    void scheduled_mode(SecondsOfDay now);
     void finish_schedule();
     // Starts a countdown that belongs to the run (is_schedule set), never
     // below one second.
     void start_countdown(std::int64_t seconds);
-    void retime_behind(std::size_t index, std::optional<SecondsOfDay> status_now);
+    // Entries behind `index` back to back from `end` (plan time), each by its
+    // own duration; with `status_now`, Passed when it ends before then.
+    void retime_behind(std::size_t index, std::int64_t end, std::optional<double> status_now);
+    // Goes on with the first entry from `index` on that has not ended, read
+    // behind `previous_end`; `at_zero` when the countdown has run out (what
+    // is skipped is then said once, and with nothing left the run ends).
+    void go_on_from(std::size_t index, std::int64_t previous_end, bool at_zero);
+    // Where entries stood behind the current entry, now that it is gone.
+    std::size_t place_of_lost_entry() const;
+    // Counts the current entry to its end, if that end moved.
+    void follow_end(std::size_t index);
     void mark_on();
+    // Notes the entry the run counts now, with its end in plan time.
+    void take(const DeadlineEntry& entry, std::int64_t end);
+    // Notes where the current entry stands among the others.
+    void look();
+    bool counting() const;
 
+    // The run's clock, in plan time: continuous across midnight and clock changes.
+    double plan_now() const;
+    void set_clock(double plan_time);
+    std::int64_t wall_ms() const;
     SecondsOfDay now() const;
     void refresh();
     void print(const std::string& line);
@@ -104,6 +145,10 @@ private:
     RunHooks hooks_;
     bool owns_countdown_ = false;
     std::optional<std::int64_t> last_monotonic_ms_, last_wall_ms_;
+    double clock_plan_ = 0;           // plan time ...
+    std::int64_t clock_wall_ms_ = 0;  // ... at this wall clock reading
+    std::int64_t current_end_ = 0;    // the current entry's end, plan time
+    std::vector<EntryId> seen_;       // the list's entries when the current one was last seen
 };
 
 }  // namespace zelkora::schedule

@@ -4,6 +4,7 @@
 #include <QMetaType>
 
 #include "schedule/console.h"
+#include "schedule/plan_time.h"
 
 namespace zelkora::schedule {
 
@@ -11,7 +12,9 @@ std::string RefreshResult::diagnostic() const { return "Error updating TreeView:
 
 RefreshResult refresh_entries(DeadlineList& list, SecondsOfDay now) {
     RefreshResult result;
-    for (DeadlineEntry& e : list) {
+    std::vector<bool> normalised(list.size(), false);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        DeadlineEntry& e = list[i];
         ++result.processed;
         std::string start, end, duration;
         try {
@@ -26,9 +29,14 @@ RefreshResult refresh_entries(DeadlineList& list, SecondsOfDay now) {
         e.start_time = std::move(start);
         e.end_time = std::move(end);
         e.duration = std::move(duration);
-        // Normalised texts always read.
-        e.status = status_at(*parse_time_of_day(e.start_time), *parse_time_of_day(e.end_time), now);
+        normalised[i] = true;
     }
+    // Statuses by the plan: past midnight the entries of a night stay ahead
+    // of the clock, and one that crosses it runs until its end.
+    const std::vector<PlanSpan> plan = lay_out(list);
+    const double at = place_in_plan(now, plan);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (normalised[i]) list[i].status = status_at(*plan[i].start, *plan[i].end, at);
     if (!result.errors.empty()) result.error = result.errors.front();
     return result;
 }

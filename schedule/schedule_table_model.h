@@ -14,7 +14,9 @@ namespace zelkora::schedule {
 
 // The data side of the table refresh (update_treeview): in list order, each
 // entry's start_time/end_time are normalised, then its duration, all written
-// back into the entry, then its status is set by the status rule at `now`.
+// back into the entry, then its status is set by the status rule at `now`,
+// the entries and the clock read as a plan (plan_time.h): past midnight the
+// entries of a night are not over yet, and one that crosses it is Running.
 // An entry that cannot be normalised is left exactly as stored (texts and
 // status) and the refresh goes on with the next one: one bad entry does not
 // hide the rest of the day.

@@ -72,7 +72,8 @@ std::optional<std::int64_t> parse_whole_number(std::string_view text);
 // ---- Status rule --------------------------------------------------------------
 
 // Passed when now > end; Running when start <= now <= end (both inclusive);
-// Waiting otherwise. An entry crossing midnight (end < start) is never Running.
+// Waiting otherwise. Given times of day, an entry crossing midnight (end <
+// start) is never Running; the table gives it plan times (plan_time.h).
 const char* status_at(std::int64_t start, std::int64_t end, SecondsOfDay now);
 // The editor's variant: "当前时段" in place of Running.
 const char* editor_status_at(std::int64_t start, std::int64_t end, SecondsOfDay now);

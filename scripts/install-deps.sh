@@ -14,7 +14,7 @@ packages=(
   # sound on Linux
   libcanberra-pulse pulseaudio pulseaudio-utils sox
   # headless runs and end-to-end tests
-  xvfb xauth xdotool x11-utils openbox trayer imagemagick python3 procps
+  xvfb xauth xdotool x11-utils openbox trayer imagemagick python3 procps faketime
   # fonts for the glyphs, the Chinese texts and "Helvetica"
   fonts-noto-color-emoji fonts-noto-cjk fonts-urw-base35 fontconfig
   # the Debian package and its checks (scripts/package.sh, tests/packaging)
@@ -35,6 +35,9 @@ check_e2e_tools() {
   for tool in Xvfb xdotool xprop xwininfo openbox trayer import python3 pulseaudio pactl parec sox soxi; do
     command -v "$tool" >/dev/null || { echo "install-deps: $tool is still missing" >&2; exit 1; }
   done
+  # A library the program is started with, not a command.
+  compgen -G '/usr/lib/*/faketime/libfaketime.so.1' >/dev/null ||
+    { echo "install-deps: libfaketime is still missing" >&2; exit 1; }
 }
 
 if [ ${#missing[@]} -eq 0 ]; then

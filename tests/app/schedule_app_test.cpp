@@ -186,7 +186,7 @@ TEST_F(CsvCase, ImportAppendsTheFileAndRefreshes) {
     EXPECT_EQ(app->deadline_list[2].duration, "60'0\"");
     EXPECT_EQ(app->deadline_list[2].status, schedule::kStatusRunning);  // by the clock
     EXPECT_EQ(app->deadline_list[3].duration, "45'0\"");  // across midnight
-    EXPECT_EQ(app->deadline_list[3].status, schedule::kStatusPassed);
+    EXPECT_EQ(app->deadline_list[3].status, schedule::kStatusWaiting);  // tonight
     EXPECT_EQ(app->tree->model()->rowCount(), 4);
 }
 

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 
@@ -157,17 +158,49 @@ TEST_F(RunApp, EachEditorsFirstChangeIsReadAgainstItsOwnValues) {
     EXPECT_EQ(add->fields()[EditorField::EndHour], "13");
 }
 
-TEST_F(RunApp, DeletingTheRunningEntryEndsTheRunAtItsZero) {
-    start({entry("10:00:00", "10:00:05", "00'05\"", "a"), entry("10:00:05", "10:30:00", "29'55\"", "b")});
+// Every change made in the schedule window during a run reaches the run at once.
+TEST_F(RunApp, TheRunFollowsEditsDeletesAndImportsMadeInTheWindow) {
+    start({entry("10:00:00", "10:00:10", "00'10\"", "a"), entry("10:00:10", "10:00:20", "00'10\"", "b"),
+           entry("10:00:20", "10:00:30", "00'10\"", "c")});
     app->show_deadline_window();
     app->start_deadline_timer(QStringLiteral("start"));
+    const auto counting = [&] { return app->deadline_list.at(app->current_timer_index().value()).title; };
+    EXPECT_EQ(app->engine.initial_time, 11);
+
+    h.seconds(2);  // a's end moved 5 s later in its editor
+    ui::EntryEditor* editor = app->add_or_edit_deadline(0);
+    type(editor, EditorField::EndSecond, "15");
+    editor->save();
+    EXPECT_EQ(counting(), "a");
+    EXPECT_EQ(app->engine.initial_time, 14);                  // 13 s to 10:00:15, plus one
+    EXPECT_EQ(app->deadline_list[1].start_time, "10:00:15");  // b pushed behind it
+
+    h.seconds(2);  // a deleted: a gap entry up to b
     app->tree->selectRow(0);
     app->remove_deadline();
-    const std::string out = stdout_of([&] { h.seconds(6); });
+    EXPECT_EQ(counting(), schedule::kGapTitle);
+    EXPECT_EQ(app->engine.initial_time, 11);
+    EXPECT_EQ(app->root->time_label->text(), "00:10");
+
+    h.seconds(2);  // the list cleared, then the same plan imported
+    app->clear_deadline_list();
+    const QString csv = h.dir.filePath(QStringLiteral("plan.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("序号,开始时间,结束时间,持续时间,主题内容,状态\n1,10:00:00,10:00:30,0'30\",x,\n");
+    }
+    log.open_answer = csv;
+    app->import_from_csv();
+    EXPECT_EQ(counting(), "x");
+    EXPECT_EQ(app->engine.initial_time, 25);  // 24 s to 10:00:30, plus one
+    EXPECT_EQ(label(), QString::fromUtf8("取消计时(s)"));
+
+    const std::string out = stdout_of([&] { h.seconds(30); });
     EXPECT_EQ(out, "[DEBUG] All entries completed, entering overtime mode.\n");
     EXPECT_EQ(label(), QString::fromUtf8("立即开始(s)"));
-    EXPECT_FALSE(app->advance_button->isEnabled());
-    EXPECT_EQ(app->deadline_list.size(), 1u);
+    // The table was refreshed at the end: x is no longer shown running.
+    EXPECT_EQ(app->tree->model()->index(0, 5).data().toString(), QString::fromUtf8("时间已过"));
 }
 
 TEST_F(RunApp, AQuickCountdownDuringARunIsNotSetAgainByAClockJump) {

@@ -46,11 +46,12 @@ e2e_start_xvfb() {
 }
 
 # Starts the program $1 with its own TMPDIR ($2, default $E2E_TMP/tmp; made
-# here) and its output in out.txt there; sets home and app.
+# here) and its output in out.txt there; sets home and app. NAME=value words
+# in the array E2E_APP_ENV go into its environment only.
 e2e_start_app() {
   home=${2:-$E2E_TMP/tmp}
   mkdir -p "$home"
-  TMPDIR="$home" "$1" >"$home/out.txt" 2>&1 &
+  env ${E2E_APP_ENV[@]+"${E2E_APP_ENV[@]}"} TMPDIR="$home" "$1" >"$home/out.txt" 2>&1 &
   app=$!
   E2E_PIDS+=($app)
 }

@@ -73,8 +73,11 @@ assert titles == ["A", "等待间隙", "B", "C"], titles
 a, gap, b, c = entries
 # "scheduled" wrote A's remaining time, the run the gap's wait, both unpadded.
 assert re.fullmatch(r"0'[0-9]\"|0'10\"", a["duration"]), a
-assert gap["color"] == "lightgray" and re.fullmatch(r"0'[1-3]\"", gap["duration"]), gap
+assert gap["color"] == "lightgray" and re.fullmatch(r"0'[1-4]\"", gap["duration"]), gap
 sec = lambda t: sum(int(x) * m for x, m in zip(t.split(":"), (3600, 60, 1)))
+# The gap entry lasts as long as its span.
+minutes, seconds = gap["duration"].rstrip('"').split("'")
+assert int(minutes) * 60 + int(seconds) == sec(gap["end_time"]) - sec(gap["start_time"]), gap
 # The gap entry starts when A's countdown reached zero (no extra second, so up
 # to a second before A's end) and ends where B begins.
 assert 0 <= sec(a["end_time"]) - sec(gap["start_time"]) <= 1, entries

@@ -19,6 +19,33 @@ constexpr const char* kAllDone = "[DEBUG] All entries completed, entering overti
 constexpr const char* kNegative =
     "[ERROR] Calculated remaining seconds is negative, something is wrong with the time comparison.";
 
+std::string titles(const DeadlineList& list) {
+    std::string out;
+    for (const auto& e : list) out += (out.empty() ? "" : " ") + e.title;
+    return out;
+}
+
+std::string statuses(const DeadlineList& list) {
+    std::string out;
+    for (const auto& e : list) out += (out.empty() ? "" : " ") + e.title + ":" + e.status;
+    return out;
+}
+
+// A night's plan: B crosses midnight, C follows it, D comes after a 5 s hole.
+DeadlineList night() {
+    return {entry("A", "23:59:43", "23:59:53"), entry("B", "23:59:53", "00:00:08"),
+            entry("C", "00:00:08", "00:00:18"), entry("D", "00:00:23", "00:00:33")};
+}
+
+// What the entry editor hands over for an entry with this span (its duration
+// is the span).
+EditorValues edited(const std::string& start, const std::string& end, const std::string& title) {
+    const std::int64_t s = read_time_of_day(start), e = read_time_of_day(end);
+    const std::int64_t length = ((e - s) % kDaySeconds + kDaySeconds) % kDaySeconds;
+    return EditorValues{int(s / 3600), int(s / 60 % 60), int(s % 60),      int(e / 3600), int(e / 60 % 60),
+                        int(e % 60),   int(length / 60), int(length % 60), title};
+}
+
 // A run on a real engine, both clocks moved by hand: the wall clock follows the
 // monotonic one (plus whatever jumps a test makes), so ticks and "now" agree.
 class RunTest : public ::testing::Test, public TimerListener {
@@ -31,6 +58,7 @@ protected:
     double jumped = 0;  // clock changes made by the test
     std::vector<std::string> out, infos, errors;
     std::vector<std::int64_t> shown;  // time_remaining at every redraw
+    std::vector<std::string> counted;  // the entry counted after each zero
     int refreshes = 0, button_updates = 0, windows_shown = 0, menu_updates = 0, time_ups = 0;
     int depth = 0, max_depth = 0;  // nesting of update_deadline_status
     ScheduleRun run{list, engine, hooks()};
@@ -38,6 +66,7 @@ protected:
     RunHooks hooks() {
         RunHooks h;
         h.now = [this] { return now(); };
+        h.wall_ms = [this] { return wall_ms(); };
         h.refresh = [this] {
             ++refreshes;
             refresh_entries(list, now());
@@ -71,6 +100,11 @@ protected:
         max_depth = std::max(max_depth, ++depth);
         run.update_deadline_status();
         --depth;
+        // What the run went on with, and whether the table showed it Running.
+        if (const auto i = run.current_timer_index(); i && engine.is_schedule) {
+            const DeadlineEntry& e = list[*i];
+            counted.push_back(e.status == kStatusRunning ? e.title : e.title + "(" + e.status + ")");
+        }
     }
     void tick_started(bool chained) override { run.on_tick(chained, clock.now_ms(), wall_ms()); }
 
@@ -191,7 +225,7 @@ TEST_F(RunTest, ScheduledBeforeTheFirstEntryInsertsTheLeadIn) {
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].title, kLeadInTitle);
     EXPECT_EQ(list[0].start_time + "-" + list[0].end_time + " " + list[0].duration,
-              "08:59:30-09:00:00 0'29\"");
+              "08:59:30-09:00:00 0'30\"");  // its span, from the second now began
     EXPECT_FALSE(list[0].color);
     EXPECT_EQ(run.current_timer_index(), 0u);
     EXPECT_EQ(engine.initial_time, 29);
@@ -269,19 +303,153 @@ TEST_F(RunTest, AfterTheLastEntryOvertimeAndIdleButtonsWithTheLinePrintedOnce) {
     EXPECT_EQ(run.buttons_state(), (RunButtons{"立即开始(s)", true, true, false}));
 }
 
-TEST_F(RunTest, HandOverRetimesTheEntriesBehindFromTheNewEnd) {
+TEST_F(RunTest, HandOverCountsTheEntryToItsEndAndRetimesTheEntriesBehindIt) {
     list = {entry("A", "09:00:00", "09:00:10", "00'10\""), entry("B", "09:00:10", "09:00:40", "00'30\""),
             entry("C", "09:05:00", "09:06:00", "01'00\"")};
     set_time("09:00:00.5");
     run.start_deadline_timer("start");  // 10 s; the re-flow fills the hole before C
     ASSERT_EQ(list.size(), 4u);
+    list.push_back(entry("D", "09:10:00", "09:11:00"));  // imported: no gap entry before it
     seconds(10);  // 09:00:10.5, hand-over inside B
     EXPECT_EQ(current().title, "B");
-    EXPECT_EQ(current().end_time, "09:00:39");  // now + 29 whole seconds
-    // The gap entry and C follow, keeping their lengths.
-    EXPECT_EQ(list[2].start_time + "-" + list[2].end_time, "09:00:39-09:04:59");
-    EXPECT_EQ(list[3].start_time + "-" + list[3].end_time, "09:04:59-09:05:59");
-    EXPECT_EQ(engine.initial_time, 30);
+    EXPECT_EQ(current().end_time, "09:00:40");  // not a second short for now's fraction
+    EXPECT_EQ(engine.initial_time, 30);         // 29 whole seconds, plus one
+    // The gap entry and C keep their places; the hole before D is closed.
+    EXPECT_EQ(
+        describe(list).substr(describe(list).find(kGapTitle)),
+        "等待间隙 09:00:40-09:05:00 04'20\" | C 09:05:00-09:06:00 01'00\" | D 09:06:00-09:07:00 01'00\"");
+}
+
+// ---- a plan across midnight
+
+TEST_F(RunTest, APlanAcrossMidnightRunsThroughInItsOrderInEveryMode) {
+    struct Case {
+        const char* mode;
+        const char* clock;
+        const char* plan;  // the list once the run has started
+        std::int64_t first;
+        std::vector<std::string> then;
+    };
+    const Case cases[] = {
+        {"start",
+         "23:59:38",
+         "A 23:59:43-23:59:53 00'10\" | B 23:59:53-00:00:08 00'15\" | C 00:00:08-00:00:18 00'10\" | "
+         "等待间隙 00:00:18-00:00:23 00'05\" | D 00:00:23-00:00:33 00'10\"",
+         16,
+         {"B", "C", "等待间隙", "D"}},
+        {"scheduled",
+         "23:59:38",
+         "等待开始 23:59:38-23:59:43 0'5\" | A 23:59:43-23:59:53 00'10\" | B 23:59:53-00:00:08 00'15\" | "
+         "C 00:00:08-00:00:18 00'10\" | 等待间隙 00:00:18-00:00:23 00'05\" | D 00:00:23-00:00:33 00'10\"",
+         5,
+         {"A", "B", "C", "等待间隙", "D"}},
+        {"scheduled",
+         "00:00:10",  // joins the plan that began before midnight
+         "A 23:59:43-23:59:53 00'10\" | B 23:59:53-00:00:08 00'15\" | C 00:00:08-00:00:18 0'8\" | "
+         "等待间隙 00:00:18-00:00:23 00'05\" | D 00:00:23-00:00:33 00'10\"",
+         8,
+         {"等待间隙", "D"}},
+        {"postpone",
+         "23:59:38",
+         "A 23:59:38-23:59:48 00'10\" | B 23:59:48-00:00:03 00'15\" | C 00:00:03-00:00:13 00'10\" | "
+         "D 00:00:13-00:00:23 00'10\"",
+         11,
+         {"B", "C", "D"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " at " + c.clock);
+        list = night();
+        out.clear();
+        counted.clear();
+        set_time(c.clock);
+        run.start_deadline_timer(c.mode);
+        EXPECT_EQ(describe(list), c.plan);
+        EXPECT_EQ(engine.initial_time, c.first);
+        const std::string order = titles(list);
+        seconds(70);
+        EXPECT_EQ(counted, c.then);
+        EXPECT_EQ(count(kNegative), 0);
+        EXPECT_EQ(count(kAllDone), 1);
+        EXPECT_EQ(titles(list), order);  // nothing sorted above the plan's start
+        for (const auto& e : list) EXPECT_EQ(e.status, kStatusPassed) << e.title;
+        EXPECT_EQ(max_depth, 1);
+        for (std::int64_t v : shown) EXPECT_GE(v, 0);
+        run.start_deadline_timer("start");
+        engine.stop_timer();
+    }
+}
+
+TEST_F(RunTest, AdvanceAtMidnightEndsTheEntryNowAndRetimesTheRestIntoTheNextDay) {
+    list = night();
+    set_time("23:59:54");
+    run.start_deadline_timer("start");  // B, in progress
+    EXPECT_EQ(current().title, "B");
+    EXPECT_EQ(current().status, kStatusRunning);
+    EXPECT_EQ(statuses(list), "A:时间已过 B:正在计时 C:等待计时 等待间隙:等待计时 D:等待计时");
+    run.start_deadline_timer("start");  // cancel
+    set_time("23:59:58");
+    run.start_deadline_timer("advance");
+    EXPECT_EQ(describe(list),
+              "A 23:59:43-23:59:53 00'10\" | B 23:59:53-23:59:58 0'5\" | C 23:59:58-00:00:08 00'10\" | "
+              "等待间隙 00:00:08-00:00:13 00'05\" | D 00:00:13-00:00:23 00'10\"");
+    EXPECT_EQ(statuses(list).substr(statuses(list).find("等待间隙")), "等待间隙:等待计时 D:等待计时");
+    EXPECT_EQ(engine.initial_time, 10);
+    seconds(30);
+    EXPECT_EQ(counted, (std::vector<std::string>{"等待间隙", "D"}));
+    EXPECT_EQ(count(kNegative), 0);
+    EXPECT_EQ(count(kAllDone), 1);
+}
+
+// ---- what a run writes
+
+TEST_F(RunTest, EntriesARunWritesLastAsLongAsTheirSpan) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        const char* clock;
+        DeadlineList list;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"the re-flow's gap entry is counted as it was inserted",
+         "start",
+         "09:00:00.4",
+         {entry("A", "09:00:10", "09:00:14"), entry("B", "09:00:17", "09:00:20")},
+         "A 09:00:10-09:00:14 00'04\" | 等待间隙 09:00:14-09:00:17 00'03\" | B 09:00:17-09:00:20 00'03\""},
+        {"a gap entry of the run, at a fraction of a second",
+         "scheduled",
+         "09:00:00.5",
+         {entry("A", "09:00:00", "09:00:05"), entry("B", "09:00:10", "09:00:15")},
+         "A 09:00:00-09:00:05 0'4\" | 等待间隙 09:00:04-09:00:10 0'6\" | B 09:00:10-09:00:15 00'05\""},
+        {"a gap entry of the run across midnight",
+         "scheduled",
+         "23:59:54.5",
+         {entry("A", "23:59:50", "23:59:55"), entry("B", "00:00:05", "00:00:10")},
+         "A 23:59:50-23:59:55 0'0\" | 等待间隙 23:59:55-00:00:05 0'10\" | B 00:00:05-00:00:10 00'05\""},
+        {"the re-flow's gap entry across midnight",
+         "start",
+         "23:59:50.5",
+         {entry("A", "23:59:50", "23:59:55"), entry("B", "00:00:05", "00:00:10")},
+         "A 23:59:50-23:59:55 00'05\" | 等待间隙 23:59:55-00:00:05 00'10\" | B 00:00:05-00:00:10 00'05\""},
+        {"the lead-in entry",
+         "scheduled",
+         "08:59:30.5",
+         {entry("A", "09:00:00", "09:00:05")},
+         "等待开始 08:59:30-09:00:00 0'30\" | A 09:00:00-09:00:05 00'05\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        out.clear();
+        list = c.list;
+        set_time(c.clock);
+        run.start_deadline_timer(c.mode);
+        seconds(60);
+        EXPECT_EQ(describe(list), c.written);
+        EXPECT_EQ(count(kAllDone), 1);
+        EXPECT_EQ(count(kNegative), 0);
+        run.start_deadline_timer("start");
+        engine.stop_timer();
+    }
 }
 
 // ---- cancel, advance, states
@@ -381,17 +549,47 @@ TEST_F(RunTest, TheRunFollowsItsEntryThroughInsertionsAndSorts) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(RunTest, AnEditedRunningEntryIsStillTheOneCounted) {
-    list = {entry("A", "09:00:00", "09:00:10", "00'10\""), entry("B", "09:00:10", "09:10:00")};
-    set_time("09:00:00");
-    run.start_deadline_timer("start");
-    // A edited to 09:20-09:30: the re-flow pushes B behind it.
-    save_deadline(list, EditorValues{9, 20, 0, 9, 30, 0, 10, 0, "A2"}, 0, now());
-    EXPECT_EQ(current().title, "A2");
-    seconds(11);  // the countdown it had; then a gap entry up to B, now behind it
-    EXPECT_EQ(current().title, kGapTitle);
-    EXPECT_EQ(list.at(*run.current_timer_index() + 1).title, "B");
-    EXPECT_EQ(current().end_time, "09:30:00");
+TEST_F(RunTest, SavingTheRunningEntryAimsItsCountdownAtTheNewEnd) {
+    struct Case {
+        const char* name;
+        double at;  // seconds into A
+        EditorValues saved;
+        std::int64_t countdown;  // 0: handed over
+        std::vector<std::string> then;
+    };
+    const Case cases[] = {
+        {"end later", 5, edited("09:00:00", "09:00:40", "A"), 36, {"B"}},
+        {"end earlier", 5, edited("09:00:00", "09:00:20", "A"), 16, {"等待间隙", "B"}},
+        {"end earlier, already past", 25, edited("09:00:00", "09:00:20", "A"), 0, {"等待间隙", "B"}},
+        {"moved later in the day", 5, edited("09:20:00", "09:30:00", "A2"), 1796, {"B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        counted.clear();
+        out.clear();
+        list = {entry("A", "09:00:00", "09:00:30"), entry("B", "09:00:30", "09:10:00")};
+        set_time("09:00:00");
+        run.start_deadline_timer("start");  // 31 s
+        const EntryId a = current().id;
+        seconds(c.at);
+        save_deadline(list, c.saved, 0, now());  // the re-flow moves B behind the new end
+        run.entries_changed();
+        EXPECT_EQ(current().id, a);
+        if (c.countdown) {
+            EXPECT_EQ(engine.initial_time, c.countdown);
+        } else {
+            seconds(1);
+            EXPECT_EQ(counted.size(), 1u);
+        }
+        seconds(2400);
+        EXPECT_EQ(counted, c.then);
+        // No second of the day is counted twice: every entry begins where the one before it ends.
+        for (std::size_t i = 1; i < list.size(); ++i)
+            EXPECT_EQ(list[i].start_time, list[i - 1].end_time) << describe(list);
+        EXPECT_EQ(count(kNegative), 0);
+        run.start_deadline_timer("start");
+        engine.stop_timer();
+    }
 }
 
 TEST_F(RunTest, EntriesImportedDuringARunComeAfterTheOldLastOne) {
@@ -412,25 +610,61 @@ TEST_F(RunTest, EntriesImportedDuringARunComeAfterTheOldLastOne) {
     EXPECT_EQ(current().title, "Y");
 }
 
-TEST_F(RunTest, ARunWhoseEntryWasDeletedOrClearedEndsAtItsZero) {
-    for (bool clear : {false, true}) {
-        SCOPED_TRACE(clear ? "cleared" : "deleted");
+TEST_F(RunTest, ARunGoesOnBehindItsDeletedOrReplacedEntry) {
+    const auto plan = [] {
+        return DeadlineList{entry("A", "09:00:00", "09:00:10"), entry("B", "09:00:10", "09:00:20"),
+                            entry("C", "09:00:20", "09:00:30")};
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* counting;  // right after the change
+        std::vector<std::string> then;
+        double ends;  // seconds after the change
+    };
+    const Case cases[] = {
+        {"deleted: a gap entry up to B", [&] { list.erase(list.begin()); }, "等待间隙", {"B", "C"}, 28},
+        {"cleared: the countdown runs out and the run ends", [&] { list.clear(); }, "", {}, 8},
+        {"cleared, then imported again",
+         [&] {
+             list.clear();
+             run.entries_changed();
+             list = plan();
+         },
+         "A",
+         {"B", "C"},
+         28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         out.clear();
-        list = {entry("A", "09:00:00", "09:00:10", "00'10\""), entry("B", "09:00:10", "09:10:00")};
+        counted.clear();
+        list = plan();
         set_time("09:00:00");
         run.start_deadline_timer("start");
-        if (clear)
-            list.clear();
-        else
-            list.erase(list.begin());
-        EXPECT_FALSE(run.current_timer_index());
+        seconds(3);
+        c.change();
+        run.entries_changed();
+        if (*c.counting) {
+            ASSERT_TRUE(run.current_timer_index());
+            EXPECT_EQ(current().title, c.counting);
+            EXPECT_EQ(current().status, kStatusRunning);
+            EXPECT_EQ(engine.initial_time, std::string(c.counting) == "A" ? 8 : 7);
+        } else {
+            EXPECT_FALSE(run.current_timer_index());
+        }
         EXPECT_EQ(run.buttons_state().start_label, "取消计时(s)");
-        seconds(11);
+        seconds(c.ends - 0.5);
+        EXPECT_EQ(count(kAllDone), 0);
+        seconds(1);
+        EXPECT_EQ(counted, c.then);
         EXPECT_EQ(count(kAllDone), 1);
+        EXPECT_EQ(count(kNegative), 0);
         EXPECT_FALSE(run.timer_running);
         EXPECT_TRUE(engine.counting_up);
-        EXPECT_EQ(run.buttons_state(), (RunButtons{"立即开始(s)", true, true, false}));
-        EXPECT_EQ(list.size(), clear ? 0u : 1u);
+        for (const auto& e : list) EXPECT_EQ(e.status, kStatusPassed) << e.title;  // refreshed at the end
+        run.start_deadline_timer("start");
+        engine.stop_timer();
     }
 }
 
@@ -537,6 +771,57 @@ TEST_F(RunTest, AClockJumpOrASleepSetsTheCountdownAgainToTheEntrysEnd) {
         EXPECT_FALSE(engine.counting_up);
         seconds(0.002);
         EXPECT_EQ(count(kAllDone), 1);
+        run.start_deadline_timer("start");
+        engine.stop_timer();
+        jumped = 0;
+    }
+}
+
+TEST_F(RunTest, AClockJumpPastTheEntrysEndHandsOverAsAtItsZero) {
+    struct Case {
+        const char* name;
+        DeadlineList list;
+        const char* clock;
+        double jump;
+        std::vector<std::string> lines;
+        const char* then;  // counted after the hand-over, "" for the end of the run
+    };
+    const Case cases[] = {
+        {"+45 s across midnight",
+         {entry("A", "23:59:20", "23:59:58"), entry("B", "23:59:58", "00:00:30")},
+         "23:59:30",
+         45,
+         {"[DEBUG] Clock moved by 45 seconds, countdown set again: 0 seconds to the entry's end"},
+         "B"},
+        {"+15 h, a night's sleep",
+         {entry("A", "08:59:00", "09:02:00"), entry("B", "09:02:00", "09:07:00")},
+         "09:00:00",
+         15 * 3600,
+         {"[DEBUG] Clock moved by 54000 seconds, countdown set again: 0 seconds to the entry's end",
+          kNegative, kAllDone},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list = c.list;
+        out.clear();
+        counted.clear();
+        time_ups = 0;
+        set_time(c.clock);
+        run.start_deadline_timer("scheduled");
+        out.clear();
+        seconds(1);
+        jumped += c.jump;
+        seconds(1);
+        EXPECT_EQ(out, c.lines);
+        EXPECT_EQ(time_ups, 1);  // as at its zero
+        if (*c.then) {
+            EXPECT_EQ(counted, std::vector<std::string>{c.then});
+            EXPECT_EQ(engine.initial_time, 14);  // from 00:00:17 to 00:00:30, plus one
+        } else {
+            EXPECT_TRUE(engine.counting_up);
+            EXPECT_FALSE(run.timer_running);
+        }
         run.start_deadline_timer("start");
         engine.stop_timer();
         jumped = 0;

@@ -43,10 +43,37 @@ TEST(RefreshEntries, NormalisesInPlaceAndSetsStatusesByTheClock) {
     EXPECT_EQ(r.processed, 2u);
     EXPECT_EQ(test::describe(list), "A 09:05:00-10:00:00 30'15\" | B 23:00:00-01:00:00 120'00\"");
     EXPECT_EQ(list[0].status, kStatusRunning);
-    EXPECT_EQ(list[1].status, kStatusPassed);  // crosses midnight: passed after its end
+    EXPECT_EQ(list[1].status, kStatusWaiting);
     refresh_entries(list, at("00:30:00"));
-    EXPECT_EQ(list[0].status, kStatusWaiting);
-    EXPECT_EQ(list[1].status, kStatusWaiting);  // and never running
+    EXPECT_EQ(list[0].status, kStatusPassed);
+    EXPECT_EQ(list[1].status, kStatusRunning);  // crosses midnight: runs until its end
+}
+
+TEST(RefreshEntries, StatusesOfAPlanAcrossMidnight) {
+    struct Case {
+        const char* now;
+        const char* statuses;  // A B C
+    };
+    const Case cases[] = {
+        {"22:00:00", "W W W"},  // the night to come
+        {"23:30:00", "R W W"},
+        {"23:59:59", "P R W"},
+        {"00:00:30", "P R W"},  // B runs over midnight
+        {"00:02:00", "P P R"},
+        {"00:03:00.5", "P P P"},
+        {"12:03:00", "P P P"},  // over until 12 hours after its end ...
+        {"12:03:00.5", "W W W"},  // ... then the next night's
+    };
+    for (const Case& c : cases) {
+        DeadlineList list{entry("A", "23:00:00", "23:59:00"), entry("B", "23:59:00", "00:01:00"),
+                          entry("C", "00:01:00", "00:03:00")};
+        refresh_entries(list, at(c.now));
+        std::string got;
+        for (const auto& e : list)
+            got += std::string(got.empty() ? "" : " ") +
+                   (e.status == kStatusRunning ? "R" : e.status == kStatusPassed ? "P" : "W");
+        EXPECT_EQ(got, c.statuses) << c.now;
+    }
 }
 
 TEST(RefreshEntries, AnUnreadableEntryStaysAsStoredAndTheRestGoOn) {

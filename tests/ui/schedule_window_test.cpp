@@ -100,7 +100,7 @@ TEST(ScheduleWindow, RefreshNormalisesTextsAndTagsRowsByStatusAndTitle) {
         {"08:00:00", "时间已过", "overdue", "lightcoral"}, {"09:30:00", "正在计时", "active", "lightgreen"},
         {"10:30:00", "等待计时", "gap", "lightgray"},      {"11:00:00", "等待计时", "waiting", "lightyellow"},
         {"09:50:00", "正在计时", "active", "lightgreen"},  {"07:00:00", "时间已过", "gap", "lightgray"},
-        {"23:00:00", "时间已过", "overdue", "lightcoral"},
+        {"23:00:00", "等待计时", "waiting", "lightyellow"},  // tonight, across midnight
     };
     for (int r = 0; r < 7; ++r) {
         SCOPED_TRACE(r);

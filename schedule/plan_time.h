@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "schedule/entry.h"
+#include "schedule/time_text.h"
+
+namespace zelkora::schedule {
+
+// Schedule texts are times of day without a date. A plan reads them one entry
+// after another, each relative to the entry before it:
+//  - an entry whose end is earlier than its start ends the next day;
+//  - an entry that starts more than 12 hours before the previous entry's end
+//    starts the next day; any other start is on the day of that end (later
+//    that day leaves a hole, up to 12 hours earlier is an overlap).
+// A list within one day reads exactly as its times of day; night shifts and
+// evening plans run on past midnight in their own order.
+//
+// Plan time: seconds from the midnight that begins the day of the plan's
+// first entry, running on past 86400 into the days after.
+inline constexpr std::int64_t kHalfDaySeconds = kDaySeconds / 2;
+
+// The start of an entry (`start` a time of day) behind an entry that ends at
+// `previous_end` (plan time).
+std::int64_t start_after(std::int64_t start, std::int64_t previous_end);
+// The end of an entry (`end` a time of day) that starts at `start` (plan time).
+std::int64_t end_after(std::int64_t end, std::int64_t start);
+// The plan time of the time of day `time` nearest to `near`, at most half a day
+// either way.
+double nearest_to(double time, double near);
+
+struct PlanSpan {
+    std::optional<std::int64_t> start, end;  // nothing where the text cannot be read
+};
+
+// The plan times of every entry, in list order, its texts read normalised. An
+// entry whose text cannot be read gets nothing for it; the next entry is read
+// relative to the last end that could be.
+std::vector<PlanSpan> lay_out(const DeadlineList& list);
+
+// Where the clock reading `now` stands in a laid-out plan. Within one day this
+// is `now` itself. A plan that crosses midnight holds the reading on the day
+// on which it lies within the plan; else on the day on which the plan ended
+// at most 12 hours before; else on the plan's first day, before it begins.
+double place_in_plan(SecondsOfDay now, const std::vector<PlanSpan>& plan);
+
+}  // namespace zelkora::schedule

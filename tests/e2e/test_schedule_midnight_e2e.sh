@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A night's plan runs through midnight: the wall clock is faked (libfaketime)
+# to stand just before midnight, the monotonic clock is real. A 23:59:50-55,
+# B 23:59:55-00:00:02 (across midnight), C 00:00:02-05, D 00:00:07-10 after a
+# 2 s hole. "立即开始(s)" (Ctrl+S) counts A, B, C, the gap entry and D in
+# this order, into overtime after D; the file written at exit keeps the order.
+# Usage: test_schedule_midnight_e2e.sh path/to/zelkora
+set -euo pipefail
+bin=$(readlink -f "$1")
+source "$(dirname "$0")/lib.sh"
+e2e_require Xvfb xdotool python3
+faketime_lib=$(compgen -G '/usr/lib/*/faketime/libfaketime.so.1' | head -n 1 || true)
+[ -n "$faketime_lib" ] || { echo "SKIP: libfaketime missing"; exit 77; }
+e2e_start_xvfb
+export PULSE_SERVER=unix:/nonexistent  # no sound server: the run must not care
+
+home="$E2E_TMP/tmp"
+mkdir -p "$home/Zelkora"
+schedule="$home/Zelkora/Zelkora_schedule.json"
+python3 - "$schedule" <<'EOF'
+import json, sys
+rows = [("A", "23:59:50", "23:59:55", "00'05\""), ("B", "23:59:55", "00:00:02", "00'07\""),
+        ("C", "00:00:02", "00:00:05", "00'03\""), ("D", "00:00:07", "00:00:10", "00'03\"")]
+entries = [{"start_time": s, "end_time": e, "duration": d, "title": t, "status": "等待计时"}
+           for t, s, e, d in rows]
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    json.dump(entries, f, ensure_ascii=False, indent=4)
+EOF
+
+# The program's wall clock: set again by writing this file.
+clock="$E2E_TMP/clock"
+echo "@2026-12-16 23:50:00" >"$clock"
+E2E_APP_ENV=(LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$clock" FAKETIME_NO_CACHE=1
+  DONT_FAKE_MONOTONIC=1)
+e2e_start_app "$bin" "$home"
+win=$(e2e_wait_window '^Zelkora' 10) || fail "no main window"
+
+# The bar's calendar button (the ninth, 30 px apart, centred, 22 px above the bottom).
+xdotool mousemove --window "$win" $((380 / 2 - 135 + 30 * 8)) $((150 - 22)) click 1
+sched=$(e2e_wait_window '^排定计时计划$' 10) || fail "no schedule window"
+xdotool windowfocus --sync "$sched"
+echo "@2026-12-16 23:59:44" >"$clock"
+started=$SECONDS
+xdotool key ctrl+s
+
+# 26 s of plan from 23:59:44 to 00:00:10, a second of slack per hand-over.
+deadline=$((SECONDS + 60))
+until grep -q 'All entries completed' "$home/out.txt"; do
+  [ $SECONDS -lt $deadline ] || fail "the run did not reach its end"
+  kill -0 "$app" 2>/dev/null || fail "the program ended"
+  sleep 0.2
+done
+took=$((SECONDS - started))
+# Ended at A's zero (about 12 s), the run would have skipped B, C and D.
+[ "$took" -ge 24 ] || fail "the run ended after $took s, before the plan's end"
+
+out=$(cat "$home/out.txt")
+[ "$(echo "$out" | grep -c '^\[DEBUG\] All entries completed, entering overtime mode\.$')" = 1 ] ||
+  fail "end line not printed once"
+if echo "$out" | grep -q '^\[ERROR\]'; then fail "an entry was over when the run reached it"; fi
+if echo "$out" | grep -q 'Clock moved'; then fail "the run took midnight for a clock change"; fi
+
+xdotool windowfocus --sync "$win"
+xdotool key ctrl+q
+e2e_wait_exit "$app" 10 || fail "did not exit on Ctrl+Q"
+[ "$E2E_RC" = 0 ] || fail "exit status $E2E_RC"
+
+python3 - "$schedule" <<'EOF' || fail "schedule file: $(cat "$schedule")"
+import json, sys
+entries = json.load(open(sys.argv[1], encoding="utf-8"))
+plan = [(e["title"], e["start_time"], e["end_time"], e["duration"]) for e in entries]
+assert plan == [("A", "23:59:50", "23:59:55", "00'05\""), ("B", "23:59:55", "00:00:02", "00'07\""),
+                ("C", "00:00:02", "00:00:05", "00'03\""), ("等待间隙", "00:00:05", "00:00:07", "00'02\""),
+                ("D", "00:00:07", "00:00:10", "00'03\"")], plan
+assert all(e["status"] == "时间已过" for e in entries), [e["status"] for e in entries]
+EOF
+echo "schedule midnight e2e: ok"
