@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -158,12 +159,18 @@ TEST_F(SettingsCase, ASaveThatFailsOnOkSaysWhichFileAndWhyAndKeepsTheWindowOpen)
     ui::SettingsWindow* w = open();
     QFile::remove(h.config_file());
     ASSERT_TRUE(QDir().mkpath(h.config_file()));  // a folder where the file goes
-    type(w, {"00", "10", "00", "01", "00"});
+    const QStringList typed{"00", "10", "00", "01", "00"};
+    type(w, typed);
+    const QPointer<ui::SettingsWindow> window = w;
     QTest::mouseClick(w->ok_button, Qt::LeftButton);
+    flush_deletes();  // a window closed by the press would be gone now
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].title, u("保存错误"));
     EXPECT_TRUE(errors[0].text.contains(h.config_file())) << errors[0].text.toStdString();
+    ASSERT_FALSE(window.isNull());
     EXPECT_EQ(app->settings_window, w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(numbers(w), typed);
     EXPECT_EQ(app->settings.default_time, 600);  // in force all the same
     EXPECT_EQ(app->engine.alert_time, 60);
 }
