@@ -213,7 +213,7 @@ TEST_F(CsvCase, ImportAppendsTheFileAndRefreshes) {
     EXPECT_EQ(app->tree->model()->rowCount(), 4);
 }
 
-TEST_F(CsvCase, AFailedImportShowsItsBoxKeepsWhatCameBeforeAndStillRefreshes) {
+TEST_F(CsvCase, FailedImportShowsItsBoxKeepsWhatCameBeforeAndStillRefreshes) {
     const QString path = out.filePath(QStringLiteral("bad.csv"));
     write_file(path, "h\n1,11:00:00,11:30:00\n2,9:00,10:00:00\n3,12:00:00,12:30:00\n");
     log.open_answer = path;

@@ -61,7 +61,7 @@ struct SettingsRig {
 
 struct SettingsCase : ::testing::Test, SettingsRig {};
 
-TEST_F(SettingsCase, TheGearOpensOneWindowAndASecondRequestKeepsWhatWasTyped) {
+TEST_F(SettingsCase, GearOpensOneWindowAndASecondRequestKeepsWhatWasTyped) {
     start();
     ui::SettingsWindow* w = open();
     ASSERT_NE(w, nullptr);
@@ -79,7 +79,7 @@ TEST_F(SettingsCase, TheGearOpensOneWindowAndASecondRequestKeepsWhatWasTyped) {
     EXPECT_EQ(w->minutes_entry->text(), QStringLiteral("33"));
 }
 
-TEST_F(SettingsCase, FieldsShowTheValuesInForceWithTwoDigitsAndAllDigitsAbove99) {
+TEST_F(SettingsCase, FieldsShowTheValuesInForceTwoDigitsOrAllAbove99) {
     struct Case {
         const char* timer;
         QStringList shown;
@@ -103,7 +103,7 @@ TEST_F(SettingsCase, FieldsShowTheValuesInForceWithTwoDigitsAndAllDigitsAbove99)
     }
 }
 
-TEST_F(SettingsCase, OkTakesSignedNumbersWithBlanksWithoutLimitsThenSavesAndCloses) {
+TEST_F(SettingsCase, OkTakesSignedNumbersWithBlanksUnlimitedSavesAndCloses) {
     start();
     ui::SettingsWindow* w = open();
     type(w, {" 1", "90 ", "-30", "+2", " -5 "});
@@ -124,7 +124,7 @@ TEST_F(SettingsCase, OkTakesSignedNumbersWithBlanksWithoutLimitsThenSavesAndClos
     EXPECT_NE(saved.find("https://example.org/\\u7f51"), std::string::npos);
 }
 
-TEST_F(SettingsCase, AFieldThatDoesNotConvertShowsTheErrorBoxAndKeepsTheWindowOpen) {
+TEST_F(SettingsCase, FieldThatDoesNotConvertShowsErrorBoxAndWindowStaysOpen) {
     struct Case {
         QStringList typed;
         std::int64_t default_time;  // after the press
@@ -154,7 +154,7 @@ TEST_F(SettingsCase, AFieldThatDoesNotConvertShowsTheErrorBoxAndKeepsTheWindowOp
     }
 }
 
-TEST_F(SettingsCase, ASaveThatFailsOnOkSaysWhichFileAndWhyAndKeepsTheWindowOpen) {
+TEST_F(SettingsCase, FailedSaveOnOkSaysWhichFileAndWhyAndKeepsTheWindowOpen) {
     start();
     ui::SettingsWindow* w = open();
     QFile::remove(h.config_file());
@@ -175,7 +175,7 @@ TEST_F(SettingsCase, ASaveThatFailsOnOkSaysWhichFileAndWhyAndKeepsTheWindowOpen)
     EXPECT_EQ(app->engine.alert_time, 60);
 }
 
-TEST_F(SettingsCase, TheCloseBoxKeepsSoundChoicesForPlayingAndTheRadioChoiceForTheExit) {
+TEST_F(SettingsCase, CloseBoxKeepsSoundsForPlayingAndTheRadioChoiceForExit) {
     start();
     const QString chosen = h.dir.filePath(QStringLiteral("chosen.wav"));
     QFile(chosen).open(QIODevice::WriteOnly);
@@ -211,7 +211,7 @@ TEST_F(SettingsCase, TheCloseBoxKeepsSoundChoicesForPlayingAndTheRadioChoiceForT
     EXPECT_EQ(saved.find("chosen.wav"), std::string::npos);  // never written
 }
 
-TEST_F(SettingsCase, ReopenedAfterTheCloseBoxTheOldModeIsShownAndThatIsWhatTheExitSaves) {
+TEST_F(SettingsCase, ReopenedAfterCloseBoxShowsTheOldModeWhichTheExitSaves) {
     start();
     QTest::mouseClick(open()->mode_button(1), Qt::LeftButton);
     app->settings_window->close();
