@@ -105,7 +105,7 @@ TEST(AppDisplay, OvertimeBlinksAndLeavingItRestoresTheStyleColours) {
     EXPECT_EQ(text_color(h.window->time_label), "#ffffff");
 }
 
-TEST(AppShutdown, CloseSavesTheIndentedFileWithTheCountedValueAndExitsZero) {
+TEST(AppShutdown, CloseSavesTheIndentedFileWithTheCountedValueExitsZero) {
     AppHarness h;
     auto& app = h.start();
     h.seconds(4);

@@ -35,7 +35,7 @@ struct NotingTray : desktop::TrayIcon {
 };
 
 // The exit sequence in its order, each step seen from the next one.
-TEST(ExitSequence, StopsSoundsThenSavesConfigurationThenScheduleThenRemovesTheTrayThenExitsZero) {
+TEST(ExitSequence, StopsSoundsSavesConfigThenScheduleDropsTrayExitsZero) {
     AppHarness h;
     std::vector<std::string> log;
     h.adjust_deps = [&](AppDeps& deps) {

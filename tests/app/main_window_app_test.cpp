@@ -352,7 +352,7 @@ TEST(Toggles, TheBarStepsAsideInAWindowTooSmallForItAndReturns) {
     EXPECT_FALSE(w->button_frame->isHidden());
 }
 
-TEST(WarningGlyph, ShownAtTheRightEndOnceHiddenByAStartAndExplainedByAClick) {
+TEST(WarningGlyph, ShownOnceAtTheRightEndHiddenByAStartExplainedByAClick) {
     AppHarness h;
     auto& app = h.start();
     auto* w = h.window.get();

@@ -24,7 +24,7 @@ void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-TEST(ContextMenu, TwentySevenEntriesWithSeparatorsCountedAndAcceleratorTextsOnly) {
+TEST(ContextMenu, TwentySevenEntriesWithSeparatorsAndAcceleratorTextsOnly) {
     AppHarness h;
     auto& app = h.start();
     struct Row {
@@ -155,7 +155,7 @@ QPoint menu_place(const QMenu* menu, QPoint pointer) {
     return {pointer.x(), std::min(pointer.y(), bottom - menu->height())};
 }
 
-TEST(ContextMenu, RightPressOnEveryWidgetOfTheWindowOpensTheMenuAtThePointer) {
+TEST(ContextMenu, RightPressOnEveryWidgetOpensTheMenuAtThePointer) {
     AppHarness h;
     auto& app = h.start();
     auto* w = h.window.get();
@@ -184,7 +184,7 @@ TEST(ContextMenu, RightPressOnEveryWidgetOfTheWindowOpensTheMenuAtThePointer) {
     app.menu->hide();
 }
 
-TEST(Accessibility, GlyphButtonsAreNamedByTheirTooltipsAndTheMenuByItsLabels) {
+TEST(Accessibility, GlyphButtonsNamedByTheirTooltipsAndTheMenuByItsLabels) {
     AppHarness h;
     auto& app = h.start();
     auto* w = h.window.get();

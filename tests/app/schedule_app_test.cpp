@@ -93,6 +93,29 @@ TEST(ScheduleFile, AFailedSaveShowsItsBoxAndTheExitGoesOn) {
     EXPECT_EQ(h.exits, std::vector<int>{0});
 }
 
+// A file that could not be read is kept as .bak before it is replaced; when
+// that cannot be done, the exit says so and leaves the file as it was.
+TEST(ScheduleFile, AnUnreadableFileThatCannotBeKeptIsLeftWhole) {
+    AppHarness h;
+    DialogLog log;
+    QDir().mkpath(h.config_dir());
+    const QByteArray broken = "[{\"title\": \"\xe6\x97\xa9\xe4\xbc\x9a\", oops";
+    write_file(schedule_file(h), broken);
+    const QString bak = schedule_file(h) + QStringLiteral(".bak");
+    ASSERT_TRUE(QDir().mkpath(bak));  // root cannot put a file in its place either
+    write_file(bak + QStringLiteral("/older"), "older");
+    auto& app = testing::start_with_dialogs(h, log);
+    app.show_deadline_window();
+    app.deadline_list = kTwo;
+    app.on_close();
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors[0].title, QString::fromUtf8("保存错误"));
+    EXPECT_EQ(log.errors[0].text, QString::fromUtf8("无法保存计划时间文件。"));
+    EXPECT_EQ(read_file(schedule_file(h)), broken);
+    EXPECT_EQ(read_file(bak + QStringLiteral("/older")), "older");
+    EXPECT_EQ(h.exits, std::vector<int>{0});
+}
+
 TEST(ScheduleFile, AnUnusableSettingsFolderIsNeitherReadNorWritten) {
     QTemporaryDir dir;
     testing::FakeScheduler clock;
@@ -190,7 +213,7 @@ TEST_F(CsvCase, ImportAppendsTheFileAndRefreshes) {
     EXPECT_EQ(app->tree->model()->rowCount(), 4);
 }
 
-TEST_F(CsvCase, AFailedImportShowsItsBoxKeepsWhatCameBeforeAndStillRefreshes) {
+TEST_F(CsvCase, FailedImportShowsItsBoxKeepsWhatCameBeforeAndStillRefreshes) {
     const QString path = out.filePath(QStringLiteral("bad.csv"));
     write_file(path, "h\n1,11:00:00,11:30:00\n2,9:00,10:00:00\n3,12:00:00,12:30:00\n");
     log.open_answer = path;

@@ -65,6 +65,32 @@ TEST_F(RunApp, TheRunButtonsShowTheState) {
     EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, true}));
 }
 
+// A run works on the schedule window without bringing it up: built hidden
+// when there is none yet, and a hidden one stays hidden, whatever the mode.
+TEST_F(RunApp, ARunLeavesTheScheduleWindowHidden) {
+    start({entry("10:00:00", "10:30:00", "30'00\"", "a"), entry("10:30:00", "11:00:00", "30'00\"", "b")});
+    h.window->show();
+    QTest::keyClick(h.window.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_NE(app->deadline_window, nullptr);
+    EXPECT_EQ(label(), QString::fromUtf8("取消计时(s)"));
+    EXPECT_TRUE(app->deadline_window->isHidden());
+
+    app->show_deadline_window();
+    app->hide_deadline_window();  // its Esc
+    // Each command cancels the run on or starts one; the label shows which.
+    const char* modes[] = {"start", "advance", "postpone", "postpone", "scheduled", "scheduled"};
+    bool on = true;
+    for (const char* mode : modes) {
+        app->start_deadline_timer(QString::fromLatin1(mode));
+        on = !on;
+        EXPECT_EQ(label(), QString::fromUtf8(on ? "取消计时(s)" : "立即开始(s)")) << mode;
+        EXPECT_TRUE(app->deadline_window->isHidden()) << mode;
+    }
+    QTest::keyClick(h.window.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(label(), QString::fromUtf8("立即开始(s)"));
+    EXPECT_TRUE(app->deadline_window->isHidden());
+}
+
 TEST_F(RunApp, AScheduleRunsThroughByItselfIntoOvertime) {
     start({entry("10:00:00", "10:00:03", "00'03\"", "a"), entry("10:00:05", "10:00:07", "00'02\"", "b")});
     std::string out = stdout_of([&] { app->start_deadline_timer(QStringLiteral("scheduled")); });

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ struct SettingsRig {
 
 struct SettingsCase : ::testing::Test, SettingsRig {};
 
-TEST_F(SettingsCase, TheGearOpensOneWindowAndASecondRequestKeepsWhatWasTyped) {
+TEST_F(SettingsCase, GearOpensOneWindowAndASecondRequestKeepsWhatWasTyped) {
     start();
     ui::SettingsWindow* w = open();
     ASSERT_NE(w, nullptr);
@@ -78,7 +79,7 @@ TEST_F(SettingsCase, TheGearOpensOneWindowAndASecondRequestKeepsWhatWasTyped) {
     EXPECT_EQ(w->minutes_entry->text(), QStringLiteral("33"));
 }
 
-TEST_F(SettingsCase, FieldsShowTheValuesInForceWithTwoDigitsAndAllDigitsAbove99) {
+TEST_F(SettingsCase, FieldsShowTheValuesInForceTwoDigitsOrAllAbove99) {
     struct Case {
         const char* timer;
         QStringList shown;
@@ -102,7 +103,7 @@ TEST_F(SettingsCase, FieldsShowTheValuesInForceWithTwoDigitsAndAllDigitsAbove99)
     }
 }
 
-TEST_F(SettingsCase, OkTakesSignedNumbersWithBlanksWithoutLimitsThenSavesAndCloses) {
+TEST_F(SettingsCase, OkTakesSignedNumbersWithBlanksUnlimitedSavesAndCloses) {
     start();
     ui::SettingsWindow* w = open();
     type(w, {" 1", "90 ", "-30", "+2", " -5 "});
@@ -123,7 +124,7 @@ TEST_F(SettingsCase, OkTakesSignedNumbersWithBlanksWithoutLimitsThenSavesAndClos
     EXPECT_NE(saved.find("https://example.org/\\u7f51"), std::string::npos);
 }
 
-TEST_F(SettingsCase, AFieldThatDoesNotConvertShowsTheErrorBoxAndKeepsTheWindowOpen) {
+TEST_F(SettingsCase, FieldThatDoesNotConvertShowsErrorBoxAndWindowStaysOpen) {
     struct Case {
         QStringList typed;
         std::int64_t default_time;  // after the press
@@ -153,22 +154,28 @@ TEST_F(SettingsCase, AFieldThatDoesNotConvertShowsTheErrorBoxAndKeepsTheWindowOp
     }
 }
 
-TEST_F(SettingsCase, ASaveThatFailsOnOkSaysWhichFileAndWhyAndKeepsTheWindowOpen) {
+TEST_F(SettingsCase, FailedSaveOnOkSaysWhichFileAndWhyAndKeepsTheWindowOpen) {
     start();
     ui::SettingsWindow* w = open();
     QFile::remove(h.config_file());
     ASSERT_TRUE(QDir().mkpath(h.config_file()));  // a folder where the file goes
-    type(w, {"00", "10", "00", "01", "00"});
+    const QStringList typed{"00", "10", "00", "01", "00"};
+    type(w, typed);
+    const QPointer<ui::SettingsWindow> window = w;
     QTest::mouseClick(w->ok_button, Qt::LeftButton);
+    flush_deletes();  // a window closed by the press would be gone now
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].title, u("保存错误"));
     EXPECT_TRUE(errors[0].text.contains(h.config_file())) << errors[0].text.toStdString();
+    ASSERT_FALSE(window.isNull());
     EXPECT_EQ(app->settings_window, w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(numbers(w), typed);
     EXPECT_EQ(app->settings.default_time, 600);  // in force all the same
     EXPECT_EQ(app->engine.alert_time, 60);
 }
 
-TEST_F(SettingsCase, TheCloseBoxKeepsSoundChoicesForPlayingAndTheRadioChoiceForTheExit) {
+TEST_F(SettingsCase, CloseBoxKeepsSoundsForPlayingAndTheRadioChoiceForExit) {
     start();
     const QString chosen = h.dir.filePath(QStringLiteral("chosen.wav"));
     QFile(chosen).open(QIODevice::WriteOnly);
@@ -204,7 +211,7 @@ TEST_F(SettingsCase, TheCloseBoxKeepsSoundChoicesForPlayingAndTheRadioChoiceForT
     EXPECT_EQ(saved.find("chosen.wav"), std::string::npos);  // never written
 }
 
-TEST_F(SettingsCase, ReopenedAfterTheCloseBoxTheOldModeIsShownAndThatIsWhatTheExitSaves) {
+TEST_F(SettingsCase, ReopenedAfterCloseBoxShowsTheOldModeWhichTheExitSaves) {
     start();
     QTest::mouseClick(open()->mode_button(1), Qt::LeftButton);
     app->settings_window->close();

@@ -61,7 +61,7 @@ TEST(Sounds, TimeUpUnlessTheCountdownStartedFromZero) {
     EXPECT_EQ(h.sound.calls, Calls{"play timeup.wav"});
 }
 
-TEST(Sounds, OneStopOnClickHandlerAfterPreAlertAndTimeUpRemovedAfterOnePress) {
+TEST(Sounds, OneStopOnClickHandlerAfterPreAlertAndTimeUpGoneAfterAPress) {
     SoundHarness h;
     auto& app = h.start_with_sounds();
     auto* w = h.window.get();
@@ -127,7 +127,7 @@ TEST(Sounds, MissingFileShowsTheGlyphAndTheCountGoesOn) {
     EXPECT_EQ(app.engine.time_remaining, 3);
 }
 
-TEST(Sounds, FileThatCannotBePlayedShowsTheGlyphPrintsOneLineAndTheTickCompletes) {
+TEST(Sounds, UnplayableFileShowsTheGlyphPrintsOneLineAndTheTickCompletes) {
     SoundHarness h;
     auto& app = h.start_with_sounds();
     h.sound.fail_play = true;

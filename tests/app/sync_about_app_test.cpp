@@ -39,7 +39,7 @@ TEST(SyncWindowApp, OvertimeInTheCountdownForm) {
     app.current_time_window->close();
 }
 
-TEST(SyncWindowApp, SeveralWindowsEachStayCurrentClosingOneStopsOnlyItsRefresh) {
+TEST(SyncWindowApp, WindowsEachStayCurrentClosingOneStopsOnlyItsRefresh) {
     AppHarness h;
     auto& app = h.start();
     app.show_current_time_window();

@@ -150,7 +150,7 @@ const ReadCase kReadCases[] = {
     {"x_beyond_32_bits_recentred", R"({"Window": {"x": 4294967296, "y": "-4294967296"}})", {}},
     {"width_beyond_the_toolkit", R"({"Window": {"width": 16777216, "height": "16777215"}})",
      {{"window_height", "16777215"}, {"default_height", "16777215"}, {"window_y", "-8388068"}}},
-    {"timer_missing_other_sections_read", R"({"Window": {"front_color": "red"}})", {{"fg_color", "red"}}},
+    {"no_timer_others_read", R"({"Window": {"front_color": "red"}})", {{"fg_color", "red"}}},
     {"timer_trailing_garbage", R"({"Timer": {"default_time": "12abc"}})", {}},
 
     {"sound_existing_kept", R"({"Sound": {"alert_sound": "/sounds/ding.wav", "time_up_sound": "/sounds/ding.wav"}})",
@@ -172,7 +172,7 @@ const ReadCase kReadCases[] = {
 
 class ReadTable : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(ReadTable, ReadsEveryFieldOrItsDefault) {
+TEST_P(ReadTable, EveryFieldOrItsDefault) {
     const ReadCase& c = GetParam();
     const auto settings = parse_config(c.text, kBuiltins, kScreen, exists_in_test);
     ASSERT_TRUE(settings.has_value());

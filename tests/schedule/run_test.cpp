@@ -136,7 +136,7 @@ TEST_F(RunTest, StartAtAFractionCountsToTheEndPlusOneSecond) {
     EXPECT_EQ(count(kAllDone), 1);
 }
 
-TEST_F(RunTest, ScheduledAtTheSameMomentHasNoExtraSecondAndWritesTheRemainingTime) {
+TEST_F(RunTest, ScheduledAtTheSameMomentHasNoExtraSecondWritesTheRemainder) {
     list = {entry("A", "09:00:00", "09:10:00")};
     set_time("09:05:00.4");
     run.start_deadline_timer("scheduled");
@@ -724,7 +724,7 @@ TEST_F(RunTest, AWaitOfLessThanASecondIsBridgedWithoutAGapEntry) {
     EXPECT_GT(showing(), 0);
 }
 
-TEST_F(RunTest, ACountdownOfNothingLeftLastsASecondInsteadOfHandingOverInsideTheStart) {
+TEST_F(RunTest, NothingLeftCountsASecondInsteadOfHandingOverInsideTheStart) {
     list = {entry("A", "09:00:00", "09:10:00"), entry("B", "09:10:00", "09:20:00")};
     set_time("09:09:59.5");
     run.start_deadline_timer("scheduled");  // 0 whole seconds left of A

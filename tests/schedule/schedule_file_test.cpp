@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "refused_name.h"
 #include "schedule/schedule_file.h"
 #include "schedule_test_util.h"
 
@@ -185,6 +186,30 @@ TEST_F(ScheduleStoreTest, PartlyUsableFileIsKeptAsBakToo) {
     EXPECT_EQ(store.load(), two_entries());
     ASSERT_TRUE(store.save(two_entries()));
     EXPECT_EQ(read_file(bak), mixed);
+}
+
+// The system refuses to make the .bak (as a policy or a failing disk may, even
+// for root): the save is refused with a reason and the unreadable file stays
+// byte for byte, at every save until the .bak can be made.
+TEST_F(ScheduleStoreTest, UnreadableFileIsNeverOverwrittenUnkept) {
+    if (!test::RefusedName::works()) GTEST_SKIP() << "cannot make the system refuse a name here";
+    const std::string broken = "[{\"title\": \"\xe6\x99\xa8\xe4\xbc\x9a\", oops";
+    write_file(path, broken);
+    ScheduleStore store(path);
+    store.load();
+    {
+        const test::RefusedName refused(".bak");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QString error;
+            EXPECT_FALSE(store.save(two_entries(), &error));
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(read_file(path), broken);
+            EXPECT_FALSE(QFile::exists(bak));
+        }
+    }
+    ASSERT_TRUE(store.save(two_entries()));  // the way is clear: kept first, then written
+    EXPECT_EQ(read_file(bak), broken);
+    EXPECT_EQ(read_file(path), fixture("two_entries.json"));
 }
 
 TEST_F(ScheduleStoreTest, SaveFailureIsReportedAndNothingIsLost) {

@@ -82,7 +82,7 @@ TEST(DurationText, Reading) {
     EXPECT_THROW(read_duration("90"), ScheduleError);
 }
 
-TEST(DurationText, CountsBeyondTheRangeSaturateAndEveryWrittenDurationReadsBack) {
+TEST(DurationText, CountsOutOfRangeSaturateAndEveryWrittenDurationReadsBack) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
     struct Case { const char* text; std::int64_t seconds; };

@@ -12,7 +12,7 @@ namespace {
 
 // Deadlines already passed fire at the next pass of the event loop, so only the
 // one test of a deadline ahead waits, and only as long as that deadline.
-TEST(QtTickScheduler, WorkForOneDeadlineRunsInOnePassAndCancelledWorkDoesNot) {
+TEST(QtTickScheduler, WorkForOneDeadlineRunsInOnePassCancelledWorkDoesNot) {
     QtTickScheduler scheduler;
     std::string ran;
     const std::int64_t past = scheduler.now_ms() - 10;

@@ -51,7 +51,7 @@ protected:
     std::int64_t shown() const { return world.shown.back(); }
 };
 
-TEST_F(EngineTest, CountdownShowsOneLessAtOnceAndTurnsToOvertimeAfterItsLength) {
+TEST_F(EngineTest, CountdownShowsOneLessAtOnceThenOvertimeAfterItsLength) {
     engine.quick_timer(60);
     EXPECT_EQ(shown(), 59);
     EXPECT_FALSE(world.glyph_paused);

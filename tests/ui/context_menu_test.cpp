@@ -10,7 +10,7 @@ schedule::DeadlineEntry with(const char* title, const char* status) {
     return schedule::make_entry("08:00:00", "09:00:00", "60'00\"", title, status);
 }
 
-TEST(PauseEntryLabel, TrailingBlankAndTheFirstRunningTitleCutAtSevenCharacters) {
+TEST(PauseEntryLabel, TrailingBlankAndFirstRunningTitleCutToSevenChars) {
     using schedule::kStatusRunning;
     using schedule::kStatusWaiting;
     struct Case {

@@ -129,7 +129,7 @@ TEST_F(EditorCase, NonIntegerFieldsDoNotSaveAndTheDialogStays) {
     }
 }
 
-TEST_F(EditorCase, EachEditorKeepsItsOwnFieldsAndItsPendingRecomputationEndsWithIt) {
+TEST_F(EditorCase, EditorsKeepOwnFieldsAndAPendingRecomputationEndsWithIt) {
     app->loaded_deadline_list = {entry("09:00:00", "09:30:00", "30'00\"", "a")};
     ui::EntryEditor* first = add();
     ui::EntryEditor* second = add();

@@ -119,7 +119,7 @@ TEST(ScheduleWindow, RefreshNormalisesTextsAndTagsRowsByStatusAndTitle) {
     EXPECT_EQ(app.tree->model()->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
 }
 
-TEST(ScheduleWindow, AnUnreadableEntryIsShownAsStoredAmongTheOthersAndSaidOnStandardOutput) {
+TEST(ScheduleWindow, UnreadableEntryShownAsStoredAndSaidOnStandardOutput) {
     AppHarness h;
     auto& app = h.start();
     app.loaded_deadline_list = {

@@ -5,7 +5,7 @@
 namespace zelkora::ui {
 namespace {
 
-TEST(SettingsNumbers, HoursRoundedDownRemaindersNeverNegativeAtLeastTwoDigits) {
+TEST(SettingsNumbers, HoursFloorRemaindersNeverNegativeAtLeastTwoDigits) {
     struct Case {
         std::int64_t default_time, alert_time;
         QStringList shown;
