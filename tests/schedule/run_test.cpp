@@ -379,7 +379,7 @@ TEST_F(RunTest, APlanAcrossMidnightRunsThroughInItsOrderInEveryMode) {
     }
 }
 
-TEST_F(RunTest, AdvanceAtMidnightEndsTheEntryNowAndRetimesTheRestIntoTheNextDay) {
+TEST_F(RunTest, AdvanceAtMidnightEndsTheEntryAndRetimesTheRestIntoNextDay) {
     list = night();
     set_time("23:59:54");
     run.start_deadline_timer("start");  // B, in progress
