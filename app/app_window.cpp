@@ -74,11 +74,9 @@ void TransparentTimerApp::set_window_size(const QString& size) {
 }
 
 void TransparentTimerApp::toggle_titlebar() {
-    // Full screen has no title bar to show or hide: it stays as it is.
-    if (root->windowState() & Qt::WindowFullScreen) {
-        titlebar_visible = !titlebar_visible;
-        return;
-    }
+    // Full screen has no title bar to show or hide: the toggle changes
+    // nothing there, not even what the next one will do.
+    if (root->windowState() & Qt::WindowFullScreen) return;
     // The window's outer corner stays where it is: a new title bar grows
     // downward instead of above the screen. Only a frame that would leave
     // the monitor moves, back inside it.

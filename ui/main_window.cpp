@@ -222,24 +222,33 @@ void MainWindow::set_framed(bool framed) {
     Qt::WindowFlags flags = windowFlags();
     flags.setFlag(Qt::FramelessWindowHint, !framed);
     if (flags == windowFlags()) return;
-    // The window is hidden and shown again with the new flags: every window
-    // manager makes the frame anew for a window it maps, while some cannot
-    // draw a frame changed in place (the old picture stayed on the screen).
-    // The above state is asked for again once it is back.
-    const bool was_visible = isVisible();
-    setWindowFlags(flags);
-    if (!was_visible) return;
+    QWindow* handle = windowHandle();
+    if (!handle || !isVisible()) {
+        setWindowFlags(flags);
+        return;
+    }
+    // The same native window is hidden, given the new flags and shown again:
+    // every window manager makes the frame anew for a window it maps, while
+    // some cannot draw a frame changed in place (the old picture stayed on
+    // the screen). The above state is asked for again once it is back.
+    hide();
+    overrideWindowFlags(flags);
+    handle->setFlags(flags);
     reassert_above_ = true;
     show();
 }
 
 void MainWindow::reassert_above() {
     // A window manager forgets the state of a window it unmaps, now and then
-    // after it read the state of the window mapped again.
+    // after it read the state of the window mapped again. Every change of a
+    // shown window's flags asks for the above state anew; the context help
+    // hint means nothing outside Windows, so going there and back is such a
+    // change that leaves all else alone (a change of the above flag itself
+    // would make Qt re-create the native window at the next hide).
     QWindow* handle = windowHandle();
     const Qt::WindowFlags flags = windowFlags();
     if (!handle || !flags.testFlag(Qt::WindowStaysOnTopHint)) return;
-    handle->setFlags(flags & ~Qt::WindowStaysOnTopHint);
+    handle->setFlags(flags ^ Qt::WindowContextHelpButtonHint);
     handle->setFlags(flags);
 }
 

@@ -46,15 +46,17 @@ TEST(TitleBarPlacement, FullScreenStaysFullScreen) {
     auto* w = h.window.get();
     w->show();
     app.set_window_size("full");
+    const QRect full = w->geometry();
     app.toggle_titlebar();
     EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen);
-    EXPECT_TRUE(app.titlebar_visible);
-    app.toggle_titlebar();
-    EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(w->geometry(), full);
     EXPECT_FALSE(app.titlebar_visible);
-    // A preset still ends it.
+    // A preset still ends it, and the next toggle shows the title bar.
     app.set_window_size("small");
     EXPECT_FALSE(w->windowState() & Qt::WindowFullScreen);
+    app.toggle_titlebar();
+    EXPECT_FALSE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(app.titlebar_visible);
 }
 
 TEST(TitleBarPlacement, TheFrameShiftsInsideTheScreenOnlyWhereItWouldCrossAnEdge) {
