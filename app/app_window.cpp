@@ -57,9 +57,11 @@ void TransparentTimerApp::set_window_size(const QString& size) {
     const auto preset = ui::preset_geometry(size, area);
     if (!preset) return;
     if (preset->full_screen) {
-        root->set_framed(true);
+        // Full screen first: a window manager takes that only from a window
+        // it has on the screen; the frame it hides meanwhile.
         root->setWindowState(root->windowState() | Qt::WindowFullScreen);
         root->show();
+        root->set_framed(true);
         resize_font();
         return;
     }

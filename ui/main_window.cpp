@@ -227,6 +227,13 @@ void MainWindow::set_framed(bool framed) {
         setWindowFlags(flags);
         return;
     }
+    // Full screen shows no frame: the hint changes in place, and the preset
+    // that ends full screen shows the frame it asks for.
+    if (windowState() & Qt::WindowFullScreen) {
+        overrideWindowFlags(flags);
+        handle->setFlags(flags);
+        return;
+    }
     // The same native window is hidden, given the new flags and shown again:
     // every window manager makes the frame anew for a window it maps, while
     // some cannot draw a frame changed in place (the old picture stayed on

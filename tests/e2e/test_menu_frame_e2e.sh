@@ -38,11 +38,21 @@ outer() {
   y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
   w=$(echo "$info" | sed -n 's/^ *Width: *//p')
   h=$(echo "$info" | sed -n 's/^ *Height: *//p')
-  ext=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+  ext=$(extents)
   left=${ext%%,*}
   top=$(echo "$ext" | cut -d, -f3)
-  [ -n "$left" ] || { left=0; top=0; }
-  echo "$((x - left)) $((y - top)) ${w}x${h} $([ "${top:-0}" -gt 0 ] && echo framed || echo frameless)"
+  echo "$((x - left)) $((y - top)) ${w}x${h} $([ "$top" -gt 0 ] && echo framed || echo frameless)"
+}
+
+# The frame's "left,right,top,bottom". mutter leaves the extents of the last
+# frame on a window it shows without one, and does not reparent it.
+extents() {
+  local ext
+  ext=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+  if [ -z "$ext" ] || xwininfo -tree -id "$win" | grep -q 'Parent window id: .*(the root window)'; then
+    ext=0,0,0,0
+  fi
+  echo "$ext"
 }
 above() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 full_screen() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
@@ -52,7 +62,7 @@ client() { xwininfo -id "$win" | sed -n 's/.*Absolute upper-left [XY]: *//p; s/^
 frame() {
   local x y w h l r t b
   read -r x y w h <<<"$(client)"
-  IFS=, read -r l r t b <<<"$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')"
+  IFS=, read -r l r t b <<<"$(extents)"
   echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
 }
 
