@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "desktop/x11_window.h"
 #include "ui/cached_text_label.h"
 #include "ui/glyph_button.h"
 #include "ui/tooltip.h"
@@ -239,6 +240,7 @@ void MainWindow::set_framed(bool framed) {
     // some cannot draw a frame changed in place (the old picture stayed on
     // the screen). The above state is asked for again once it is back.
     hide();
+    desktop::wait_until_withdrawn(handle, 500);
     overrideWindowFlags(flags);
     handle->setFlags(flags);
     reassert_above_ = true;
@@ -247,16 +249,8 @@ void MainWindow::set_framed(bool framed) {
 
 void MainWindow::reassert_above() {
     // A window manager forgets the state of a window it unmaps, now and then
-    // after it read the state of the window mapped again. Every change of a
-    // shown window's flags asks for the above state anew; the context help
-    // hint means nothing outside Windows, so going there and back is such a
-    // change that leaves all else alone (a change of the above flag itself
-    // would make Qt re-create the native window at the next hide).
-    QWindow* handle = windowHandle();
-    const Qt::WindowFlags flags = windowFlags();
-    if (!handle || !flags.testFlag(Qt::WindowStaysOnTopHint)) return;
-    handle->setFlags(flags ^ Qt::WindowContextHelpButtonHint);
-    handle->setFlags(flags);
+    // after it read the state of the window mapped again.
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) desktop::ask_to_keep_above(windowHandle());
 }
 
 void MainWindow::place(QPoint corner, QSize size, bool frame_inside) {

@@ -9,21 +9,23 @@
 #     where it was before);
 #   - in full screen the title-bar toggle leaves full screen alone, and the
 #     small preset after it goes to the top of the screen;
+#   - a drag moves the window by the way the pointer went;
 #   - the title bar shown on a window in the bottom-right corner keeps the frame
 #     on the screen;
 #   - Alt+3 starts a 180 s countdown (seen in the value saved at Ctrl+Q).
-# Usage: test_menu_frame_e2e.sh path/to/zelkora [rounds] [window manager]
+# Usage: test_menu_frame_e2e.sh path/to/zelkora [rounds] [window manager [its arguments]]
 set -euo pipefail
 bin=$(readlink -f "$1")
 rounds=${2:-8}
 wm=${3:-openbox}
+wm_args=("${@:4}")
 source "$(dirname "$0")/lib.sh"
 e2e_require Xvfb "$wm" xprop xwininfo xdotool import od
 e2e_start_xvfb
 
 export HOME="$E2E_TMP/home"
 mkdir -p "$HOME"
-e2e_start_wm "$wm" || fail "$wm did not start: $(tail -n 5 "$E2E_TMP/wm.log")"
+e2e_start_wm "$wm" "${wm_args[@]}" || fail "$wm did not start: $(tail -n 5 "$E2E_TMP/wm.log")"
 
 e2e_start_app "$bin"
 win=$(e2e_wait_window '^Zelkora' 10) || fail "no window"
@@ -206,6 +208,20 @@ expect_full_screen "title bar in full screen"
 keys ctrl+0
 expect "迷你窗口 after full screen" "1440 0 100x33 frameless"
 
+# --- a drag moves the window the pointer's way, from where the press became a
+# drag (the window system moves it; it does not jump to centre on the pointer).
+xdotool mousemove --window "$win" 50 16 mousedown 1
+for step in "-15 0" "-100 60" "-100 60"; do
+  sleep 0.3
+  # shellcheck disable=SC2086
+  xdotool mousemove_relative -- $step
+done
+sleep 0.3
+xdotool mouseup 1
+expect "dragged" "1240 120 100x33 frameless"
+keys ctrl+0
+expect "迷你窗口 after the drag" "1440 0 100x33 frameless"
+
 # --- the title bar of a window in the bottom-right corner stays on the screen.
 titlebar
 expect "title bar on" "1440 0 380x150 framed"
@@ -214,13 +230,17 @@ expect "title bar off" "1440 0 380x150 frameless"
 xdotool windowmove "$win" 1540 930
 expect "in the corner" "1540 930 380x150 frameless"
 titlebar
+# The available area's right and bottom edges (panels, like fluxbox's toolbar, excluded).
+IFS=, read -r ax ay aw ah <<<"$(xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | tr -d ' ' | cut -d, -f1-4)"
+right=$((${ax:-0} + ${aw:-1920})) bottom=$((${ay:-0} + ${ah:-1080}))
 for _ in $(seq 60); do
   read -r fx fy fw fh <<<"$(frame)"
-  [ "$(outer | cut -d' ' -f3-)" = "380x150 framed" ] && [ $((fx + fw)) = 1920 ] && [ $((fy + fh)) = 1080 ] && break
+  [ "$(outer | cut -d' ' -f3-)" = "380x150 framed" ] && [ $((fx + fw)) = $right ] && [ $((fy + fh)) = $bottom ] &&
+    break
   sleep 0.05
 done
-[ $((fx + fw)) = 1920 ] && [ $((fy + fh)) = 1080 ] ||
-  fail "title bar in the corner: frame at $fx $fy ${fw}x$fh ($(outer)), not inside 1920x1080"
+[ $((fx + fw)) = $right ] && [ $((fy + fh)) = $bottom ] ||
+  fail "title bar in the corner: frame at $fx $fy ${fw}x$fh ($(outer)), its corner not at $right,$bottom"
 above || fail "title bar in the corner: lost the above state"
 on_screen "title bar in the corner"
 
