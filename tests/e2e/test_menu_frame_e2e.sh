@@ -78,7 +78,7 @@ before=""
 on_screen() {
   local what=$1 x y w h fx fy fw fh bx by bw bh cx cy corner seen wrong
   [ "$pixels" = 1 ] || return 0
-  xdotool mousemove 0 1079  # no tooltip over the window
+  xdotool mousemove 1919 540  # no tooltip over the window, no panel woken
   for _ in $(seq 8); do
     read -r x y w h <<<"$(client)"
     read -r fx fy fw fh <<<"$(frame)"
@@ -227,12 +227,12 @@ titlebar
 expect "title bar on" "1440 0 380x150 framed"
 titlebar
 expect "title bar off" "1440 0 380x150 frameless"
-xdotool windowmove "$win" 1540 930
-expect "in the corner" "1540 930 380x150 frameless"
-titlebar
 # The available area's right and bottom edges (panels, like fluxbox's toolbar, excluded).
 IFS=, read -r ax ay aw ah <<<"$(xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | tr -d ' ' | cut -d, -f1-4)"
 right=$((${ax:-0} + ${aw:-1920})) bottom=$((${ay:-0} + ${ah:-1080}))
+xdotool windowmove "$win" $((right - 380)) $((bottom - 150))
+expect "in the corner" "$((right - 380)) $((bottom - 150)) 380x150 frameless"
+titlebar
 for _ in $(seq 60); do
   read -r fx fy fw fh <<<"$(frame)"
   [ "$(outer | cut -d' ' -f3-)" = "380x150 framed" ] && [ $((fx + fw)) = $right ] && [ $((fy + fh)) = $bottom ] &&
