@@ -58,7 +58,7 @@ void TransparentTimerApp::set_window_size(const QString& size) {
     if (!preset) return;
     if (preset->full_screen) {
         // Full screen first: a window manager takes that only from a window
-        // it has on the screen; the frame it hides meanwhile.
+        // it has on the screen.
         root->setWindowState(root->windowState() | Qt::WindowFullScreen);
         root->show();
         root->set_framed(true);

@@ -222,26 +222,22 @@ bool on_x11() { return QGuiApplication::platformName() == QLatin1String("xcb"); 
 void MainWindow::set_framed(bool framed) {
     Qt::WindowFlags flags = windowFlags();
     flags.setFlag(Qt::FramelessWindowHint, !framed);
-    if (flags == windowFlags()) return;
     QWindow* handle = windowHandle();
     if (!handle || !isVisible()) {
-        setWindowFlags(flags);
+        if (flags != windowFlags()) setWindowFlags(flags);
         return;
     }
-    // Full screen shows no frame: the hint changes in place, and the preset
-    // that ends full screen shows the frame it asks for.
-    if (windowState() & Qt::WindowFullScreen) {
-        overrideWindowFlags(flags);
-        handle->setFlags(flags);
-        return;
-    }
+    // Full screen shows no frame, and a window manager may drop the full
+    // screen it was asked for when the frame changes with it (mutter did):
+    // the native window takes the frame when a preset ends full screen.
+    overrideWindowFlags(flags);
+    if ((windowState() & Qt::WindowFullScreen) || handle->flags() == flags) return;
     // The same native window is hidden, given the new flags and shown again:
     // every window manager makes the frame anew for a window it maps, while
     // some cannot draw a frame changed in place (the old picture stayed on
     // the screen). The above state is asked for again once it is back.
     hide();
     desktop::wait_until_withdrawn(handle, 500);
-    overrideWindowFlags(flags);
     handle->setFlags(flags);
     reassert_above_ = true;
     show();

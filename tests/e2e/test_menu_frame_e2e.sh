@@ -122,17 +122,18 @@ expect() {
   fail "$what: at '$got', expected '$want'"
 }
 
-# Waits (up to 3 s) for full screen, above the others, shown.
+# Waits (up to 3 s) for full screen, shown. (xfwm4 keeps a full-screen window
+# in a layer of its own, without the above state, until full screen ends.)
 expect_full_screen() {
   local what=$1
   for _ in $(seq 60); do
-    if full_screen && above && [ "$(client)" = "0 0 1920 1080 " ]; then
+    if full_screen && [ "$(client)" = "0 0 1920 1080 " ]; then
       on_screen "$what"
       return 0
     fi
     sleep 0.05
   done
-  fail "$what: not full screen above the others: $(client) $(xprop -id "$win" _NET_WM_STATE)"
+  fail "$what: not full screen: $(client) $(xprop -id "$win" _NET_WM_STATE)"
 }
 
 keys() {
