@@ -311,6 +311,11 @@ void MainWindow::place_now(QPoint corner, QSize size) {
 }
 
 void MainWindow::settle_frame() {
+    // Full screen asked for meanwhile: placing the window now would end it.
+    if (windowState() & Qt::WindowFullScreen) {
+        settle_timer_.stop();
+        return;
+    }
     QWindow* handle = windowHandle();
     const bool frame_known = handle && handle->frameMargins().isNull() != framed();
     if (frame_known) {
