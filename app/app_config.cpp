@@ -24,13 +24,21 @@ void keep_valid_color(std::string& value, const std::string& fallback) {
 config::ScreenSize TransparentTimerApp::screen_size() const {
     QScreen* screen = root->screen();
     if (!screen) return {};
-    const QSize size = screen->geometry().size();
-    return {size.width(), size.height()};
+    const QRect geometry = screen->geometry();
+    return {geometry.width(), geometry.height(), geometry.x(), geometry.y()};
 }
 
 void TransparentTimerApp::load_config() {
     settings = store_->load_config(screen_size(), file_exists);
     const config::Settings defaults;
+    // The saved place, checked against the monitors there are now.
+    const QRect opened =
+        ui::startup_geometry({settings.window_x, settings.window_y},
+                             {settings.window_width, settings.window_height}, ui::desktop_monitors());
+    settings.window_x = opened.x();
+    settings.window_y = opened.y();
+    settings.window_width = settings.default_width = opened.width();
+    settings.window_height = settings.default_height = opened.height();
     keep_valid_color(settings.bg_color, defaults.bg_color);
     keep_valid_color(settings.fg_color, defaults.fg_color);
 }
@@ -65,8 +73,10 @@ bool TransparentTimerApp::save_config(QString* error) {
     const QRect geometry = root->geometry();
     state.width = geometry.width();
     state.height = geometry.height();
-    state.x = root->x();
-    state.y = root->y();
+    // Where the window system keeps the window's place to itself, the place
+    // it was loaded at stays.
+    state.x = root->positions_known ? root->x() : settings.window_x;
+    state.y = root->positions_known ? root->y() : settings.window_y;
     state.opacity = settings.opacity;
     state.bg_color = settings.bg_color;
     state.fg_color = settings.fg_color;

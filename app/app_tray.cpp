@@ -26,7 +26,8 @@ void TransparentTimerApp::create_tray_icon() {
     };
     QString error;
     tray_icon = deps_.make_tray(options, &error);
-    if (!tray_icon) {
+    // Without a tray yet the icon may still be there, waiting for one.
+    if (!error.isEmpty()) {
         std::printf("Error creating tray icon: %s\n", qUtf8Printable(error));
         std::fflush(stdout);
     }

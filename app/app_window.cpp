@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
 
@@ -38,24 +39,29 @@ void TransparentTimerApp::create_buttons() {
     // handling goes on here, over the whole window.
     pointer_filter = new ui::WindowPointerFilter(root);
     pointer_filter->on_motion = [this](QPoint pos) { check_cursor_position(pos); };
-    pointer_filter->on_left_press = [this](QPoint pos) { on_resize_start(pos); };
-    pointer_filter->on_drag_motion = [this](QPoint pos, QPoint global) {
-        if (drag_action == ui::DragAction::Move)
-            move_window(global);
-        else
-            on_resize(pos);
+    pointer_filter->on_left_press = [this](QPoint pos) {
+        press_position_ = pos;
+        dragging_ = system_drag_ = false;
+        on_resize_start(pos);
     };
+    pointer_filter->on_drag_motion = [this](QPoint pos, QPoint global) { drag_to(pos, global); };
     pointer_filter->on_left_release = [this] { on_resize_end(); };
 }
 
 void TransparentTimerApp::set_window_size(const QString& size) {
+    // The monitor that holds the window, as the screen of the window.
+    const ui::Monitors monitors = ui::desktop_monitors();
+    const ui::Monitor* monitor = ui::preset_monitor(monitors, size, root->frameGeometry());
     const config::ScreenSize screen = screen_size();
-    const auto preset = ui::preset_geometry(size, QSize(screen.width, screen.height));
+    const QRect area = monitor ? monitor->geometry : QRect(screen.x, screen.y, screen.width, screen.height);
+    const auto preset = ui::preset_geometry(size, area);
     if (!preset) return;
     if (preset->full_screen) {
-        root->set_framed(true);
+        // Full screen first: a window manager takes that only from a window
+        // it has on the screen.
         root->setWindowState(root->windowState() | Qt::WindowFullScreen);
         root->show();
+        root->set_framed(true);
         resize_font();
         return;
     }
@@ -70,17 +76,39 @@ void TransparentTimerApp::set_window_size(const QString& size) {
 }
 
 void TransparentTimerApp::toggle_titlebar() {
+    // Full screen has no title bar to show or hide: the toggle changes
+    // nothing there, not even what the next one will do.
+    if (root->windowState() & Qt::WindowFullScreen) return;
     // The window's outer corner stays where it is: a new title bar grows
-    // downward instead of above the screen, and toggling twice comes back.
+    // downward instead of above the screen. Only a frame that would leave
+    // the monitor moves, back inside it.
     const QPoint corner = root->outer_corner();
     if (titlebar_visible) {
         root->set_framed(false);
-        root->place(corner, root->size());
+        root->place(corner, root->size(), true);
     } else {
         root->set_framed(true);
-        root->place(corner, QSize(settings.default_width, settings.default_height));
+        root->place(corner, QSize(settings.default_width, settings.default_height), true);
     }
     titlebar_visible = !titlebar_visible;
+}
+
+void TransparentTimerApp::drag_to(QPoint pos, QPoint global) {
+    if (!dragging_) {
+        // A press becomes a drag once the pointer has gone some way (a click
+        // on a button stays a click). The window system moves or resizes the
+        // window where it will; where it will not, the window follows here.
+        if ((pos - press_position_).manhattanLength() < QApplication::startDragDistance()) return;
+        dragging_ = true;
+        const bool resize = drag_action == ui::DragAction::Resize;
+        system_drag_ =
+            root->start_system_drag(resize ? ui::resize_edges(press_position_, root->size()) : Qt::Edges());
+    }
+    if (system_drag_) return;
+    if (drag_action == ui::DragAction::Move)
+        move_window(global);
+    else
+        on_resize(pos);
 }
 
 void TransparentTimerApp::check_cursor_position(QPoint pos) {

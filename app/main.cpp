@@ -6,6 +6,7 @@
 #include "app/transparent_timer_app.h"
 #include "config/config_store.h"
 #include "desktop/exit_signals.h"
+#include "desktop/platform_choice.h"
 #include "desktop/private_dir.h"
 #include "desktop/sound.h"
 #include "desktop/tray.h"
@@ -14,12 +15,19 @@
 
 int main(int argc, char** argv) {
     // The program takes no arguments: the toolkit sees only the program's
-    // name, so none of its own options (-platform, -reverse, -stylesheet) act.
+    // name, so none of its own options (-platform, -reverse, -stylesheet) act,
+    // and the platform this session calls for.
     (void)argc;
-    int qt_argc = 1;
-    char* qt_argv[] = {argv[0], nullptr};
+    QByteArray platform = zelkora::desktop::platform_for(zelkora::desktop::session_environment()).toLatin1();
+    char platform_option[] = "-platform";
+    int qt_argc = platform.isEmpty() ? 1 : 3;
+    char* qt_argv[] = {argv[0], platform_option, platform.data(), nullptr};
     QApplication app(qt_argc, qt_argv);
     QApplication::setApplicationName(QStringLiteral("Zelkora"));
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::printf("%s\n", zelkora::desktop::kNativeWaylandNote);
+        std::fflush(stdout);
+    }
 
     // Termination signals wait in a pipe until the exit sequence can run.
     zelkora::desktop::ExitSignals exit_signals;

@@ -249,13 +249,19 @@ public:
 
 private:
     schedule::RunHooks run_hooks();
+    // A held left button's motion: nothing until the press becomes a drag,
+    // then the window system's move or resize, else move_window or on_resize.
+    void drag_to(QPoint pos, QPoint global);
     void bind_events();
     QDateTime now() const;
 
     AppDeps deps_;
     std::unique_ptr<config::ConfigStore> store_;
     std::optional<TickScheduler::Handle> clock_refresh_;
-    bool closing_ = false;  // the exit sequence is running
+    bool closing_ = false;      // the exit sequence is running
+    QPoint press_position_;     // of the last left press, in the window
+    bool dragging_ = false;     // that press has become a drag
+    bool system_drag_ = false;  // which the window system has taken over
 };
 
 }  // namespace zelkora

@@ -231,10 +231,11 @@ int centred(int screen, int size) {
     return static_cast<int>(half);
 }
 
-int on_screen(std::int64_t pos, int screen, int size) {
-    if (pos < 0 || pos > std::int64_t{screen} - size) {
-        return centred(screen, size);
-    }
+// A position as the file holds it. Whether the window lies on the monitors is
+// decided with the monitors at hand (the window's start-up placement); a
+// position beyond the whole numbers of the toolkit is no position at all.
+int position(std::int64_t pos, int fallback) {
+    if (pos < std::numeric_limits<int>::min() || pos > std::numeric_limits<int>::max()) return fallback;
     return static_cast<int>(pos);
 }
 
@@ -256,10 +257,10 @@ Settings settings_from(const Json& doc, const Builtins& builtins, ScreenSize scr
     };
     s.window_width = side("width", 380);
     s.window_height = side("height", 150);
-    s.window_x = on_screen(read(window, "x", std::int64_t{centred(screen.width, s.window_width)}, to_whole),
-                           screen.width, s.window_width);
-    s.window_y = on_screen(read(window, "y", std::int64_t{centred(screen.height, s.window_height)}, to_whole),
-                           screen.height, s.window_height);
+    const int centred_x = screen.x + centred(screen.width, s.window_width);
+    const int centred_y = screen.y + centred(screen.height, s.window_height);
+    s.window_x = position(read(window, "x", std::int64_t{centred_x}, to_whole), centred_x);
+    s.window_y = position(read(window, "y", std::int64_t{centred_y}, to_whole), centred_y);
     s.default_width = s.window_width;
     s.default_height = s.window_height;
 

@@ -24,9 +24,13 @@ struct Builtins {
     std::string time_up_sound;       // "time_up.wav"
 };
 
+// The primary monitor: its size, and its top-left corner on the desktop. A
+// window without a saved position is centred on it.
 struct ScreenSize {
     int width = 1920;
     int height = 1080;
+    int x = 0;
+    int y = 0;
 };
 
 // Every value the configuration file carries, as the application holds it.

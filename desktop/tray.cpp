@@ -1,5 +1,6 @@
 #include "desktop/tray.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QMenu>
@@ -40,10 +41,18 @@ std::unique_ptr<TrayIcon> make_system_tray_icon(const TrayOptions& options, QStr
     };
     // Read it once here: QIcon itself says nothing about a file it cannot read.
     QImageReader reader(options.icon_path);
-    if (reader.read().isNull()) return fail(QStringLiteral("%1: %2").arg(options.icon_path, reader.errorString()));
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return fail(QStringLiteral("no system tray is available"));
+    if (reader.read().isNull())
+        return fail(QStringLiteral("%1: %2").arg(options.icon_path, reader.errorString()));
     const QIcon image(options.icon_path);
     if (image.isNull()) return fail(QStringLiteral("%1: cannot be used as an icon").arg(options.icon_path));
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        // On X11 the toolkit docks a shown icon into any tray that appears
+        // later; elsewhere no tray will come for it.
+        const bool tray_may_come = QGuiApplication::platformName() == QLatin1String("xcb");
+        const QString why = QStringLiteral("no system tray is available");
+        if (!tray_may_come) return fail(why);
+        if (error) *error = why;
+    }
     return std::make_unique<SystemTrayIcon>(options, image);
 }
 

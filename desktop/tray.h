@@ -28,8 +28,10 @@ public:
     virtual ~TrayIcon() = default;
 };
 
-// Makes a tray icon: an error (the image cannot be read, no tray to show it
-// in) gives nothing, with the reason in *error.
+// Makes a tray icon. An image that cannot be read gives nothing, with the
+// reason in *error. With no tray to show it in yet, the reason is in *error
+// too, but the icon is made where a tray that comes later (or again, after a
+// restart) takes it up by itself.
 using TrayFactory = std::function<std::unique_ptr<TrayIcon>(const TrayOptions& options, QString* error)>;
 
 // The toolkit's tray icon. It lives on the GUI thread.

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev nlohmann-json3-dev libcanberra-dev libx11-dev
+  qt6-base-dev nlohmann-json3-dev libcanberra-dev libx11-dev libxcb1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev
   # fuzz targets (libFuzzer) and the sanitizer run
@@ -15,6 +15,9 @@ packages=(
   libcanberra-pulse pulseaudio pulseaudio-utils sox
   # headless runs and end-to-end tests
   xvfb xauth xdotool x11-utils openbox trayer imagemagick python3 procps faketime
+  # other desktops: GNOME's window manager on X11, monitors set by xrandr, a
+  # Wayland compositor with Xwayland and the toolkit's Wayland platform
+  mutter x11-xserver-utils weston xwayland qt6-wayland
   # fonts for the glyphs, the Chinese texts and "Helvetica"
   fonts-noto-color-emoji fonts-noto-cjk fonts-urw-base35 fontconfig
   # the Debian package and its checks (scripts/package.sh, tests/packaging)
@@ -32,7 +35,8 @@ done
 # and CI must never skip one.
 check_e2e_tools() {
   local tool
-  for tool in Xvfb xdotool xprop xwininfo openbox trayer import python3 pulseaudio pactl parec sox soxi; do
+  for tool in Xvfb xdotool xprop xwininfo openbox trayer import python3 pulseaudio pactl parec sox soxi \
+    mutter xrandr weston Xwayland od; do
     command -v "$tool" >/dev/null || { echo "install-deps: $tool is still missing" >&2; exit 1; }
   done
   # A library the program is started with, not a command.

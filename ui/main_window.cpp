@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "desktop/x11_window.h"
 #include "ui/cached_text_label.h"
 #include "ui/glyph_button.h"
 #include "ui/tooltip.h"
@@ -45,9 +46,40 @@ void set_button_colors(QPushButton* button, const QString& bg, const QString& fg
 }
 }  // namespace
 
+Monitors desktop_monitors() {
+    Monitors monitors;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen == primary) monitors.primary = monitors.list.size();
+        monitors.list.push_back({screen->geometry(), screen->availableGeometry()});
+    }
+    return monitors;
+}
+
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    positions_known = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    // Also what the window manager lets an edge resize come down to.
+    setMinimumSize(kMinWidth, kMinHeight);
     settle_timer_.setInterval(10);
     connect(&settle_timer_, &QTimer::timeout, this, &MainWindow::settle_frame);
+
+    monitors_changed_.setSingleShot(true);
+    monitors_changed_.setInterval(200);
+    connect(&monitors_changed_, &QTimer::timeout, this, &MainWindow::keep_on_monitors);
+    const auto changed = [this] { monitors_changed_.start(); };
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, changed](QScreen* screen) {
+        watch_screen(screen);
+        changed();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, changed);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, changed);
+    for (QScreen* screen : QGuiApplication::screens()) watch_screen(screen);
+}
+
+void MainWindow::watch_screen(QScreen* screen) {
+    const auto changed = [this] { monitors_changed_.start(); };
+    connect(screen, &QScreen::geometryChanged, this, changed);
+    connect(screen, &QScreen::availableGeometryChanged, this, changed);
 }
 
 void MainWindow::build(const QString& bg, const QString& fg) {
@@ -190,29 +222,42 @@ bool on_x11() { return QGuiApplication::platformName() == QLatin1String("xcb"); 
 void MainWindow::set_framed(bool framed) {
     Qt::WindowFlags flags = windowFlags();
     flags.setFlag(Qt::FramelessWindowHint, !framed);
-    if (flags == windowFlags()) return;
     QWindow* handle = windowHandle();
-    // QWidget::setWindowFlags hides and re-shows a shown window, and an X11
-    // window manager drops the "above" state on the hide (now and then too
-    // late for the re-show to set it again). There the frame hints of the
-    // mapped window change in place, and the window manager redraws the frame.
-    if (handle && isVisible() && on_x11()) {
-        overrideWindowFlags(flags);
-        handle->setFlags(flags);
+    if (!handle || !isVisible()) {
+        if (flags != windowFlags()) setWindowFlags(flags);
         return;
     }
-    const bool was_visible = isVisible();
-    setWindowFlags(flags);
-    if (was_visible && !isVisible()) show();
+    // Full screen shows no frame, and a window manager may drop the full
+    // screen it was asked for when the frame changes with it (mutter did):
+    // the native window takes the frame when a preset ends full screen.
+    overrideWindowFlags(flags);
+    if ((windowState() & Qt::WindowFullScreen) || handle->flags() == flags) return;
+    // The same native window is hidden, given the new flags and shown again:
+    // every window manager makes the frame anew for a window it maps, while
+    // some cannot draw a frame changed in place (the old picture stayed on
+    // the screen). The above state is asked for again once it is back.
+    hide();
+    desktop::wait_until_withdrawn(handle, 500);
+    handle->setFlags(flags);
+    reassert_above_ = true;
+    show();
 }
 
-void MainWindow::place(QPoint corner, QSize size) {
+void MainWindow::reassert_above() {
+    // A window manager forgets the state of a window it unmaps, now and then
+    // after it read the state of the window mapped again.
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) desktop::ask_to_keep_above(windowHandle());
+}
+
+void MainWindow::place(QPoint corner, QSize size, bool frame_inside) {
+    settle_inside_ = frame_inside;
     QWindow* handle = windowHandle();
     if (!handle || !isVisible() || !on_x11()) {
         resize(size);
-        move(corner);
+        move(frame_inside ? inside_monitor(corner, size) : corner);
         return;
     }
+    if (frame_inside) corner = inside_monitor(corner, size);
     // Right after a frame change Qt still knows the old frame's margins, and
     // move() would offset the window by them: a frameless window is placed
     // by its own geometry at once.
@@ -226,6 +271,27 @@ void MainWindow::place(QPoint corner, QSize size) {
     settle_ticks_ = 0;
     settle_stable_ = 0;
     settle_timer_.start();
+}
+
+QPoint MainWindow::inside_monitor(QPoint corner, QSize size) const {
+    // The frame as far as Qt knows it now; none yet right after it was asked for.
+    const QWindow* handle = windowHandle();
+    const QMargins frame = handle && framed() ? handle->frameMargins() : QMargins();
+    return frame_inside(QRect(corner, size.grownBy(frame)), desktop_monitors());
+}
+
+void MainWindow::keep_on_monitors() {
+    if (!isVisible() || !positions_known || (windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const QRect outer = frameGeometry();
+    if (const auto back = brought_back(outer, desktop_monitors()))
+        place(back->topLeft(), back->size() - (outer.size() - size()));
+}
+
+bool MainWindow::start_system_drag(Qt::Edges edges) {
+    QWindow* handle = windowHandle();
+    if (!handle) return false;
+    return edges ? handle->startSystemResize(edges) : handle->startSystemMove();
 }
 
 void MainWindow::place_now(QPoint corner, QSize size) {
@@ -245,9 +311,15 @@ void MainWindow::place_now(QPoint corner, QSize size) {
 }
 
 void MainWindow::settle_frame() {
+    // Full screen asked for meanwhile: placing the window now would end it.
+    if (windowState() & Qt::WindowFullScreen) {
+        settle_timer_.stop();
+        return;
+    }
     QWindow* handle = windowHandle();
     const bool frame_known = handle && handle->frameMargins().isNull() != framed();
     if (frame_known) {
+        if (settle_inside_) settle_corner_ = inside_monitor(settle_corner_, settle_size_);
         // Qt learns of the window manager's moves and sizes as they happen.
         if (handle->framePosition() != settle_corner_ || handle->geometry().size() != settle_size_) {
             place_now(settle_corner_, settle_size_);
@@ -264,24 +336,27 @@ void MainWindow::settle_frame() {
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     QWindow* handle = windowHandle();
-    if (first_frame_watched_ || !handle) return;
-    first_frame_watched_ = true;
+    if (!handle || handle == watched_handle_) return;
+    watched_handle_ = handle;
     handle->installEventFilter(this);
-    QTimer::singleShot(1000, this, [this] { first_frame_drawn(); });
+    if (!first_frame_drawn_) QTimer::singleShot(1000, this, [this] { first_frame_drawn(); });
 }
 
 void MainWindow::first_frame_drawn() {
     if (first_frame_drawn_) return;
     first_frame_drawn_ = true;
-    if (QWindow* handle = windowHandle()) handle->removeEventFilter(this);
     if (on_first_frame) on_first_frame();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        if (reassert_above_) {
+            reassert_above_ = false;
+            reassert_above();
+        }
         // The expose draws the frame once this filter returns; what waits
         // for it runs on the next turn of the event loop.
-        QTimer::singleShot(0, this, [this] { first_frame_drawn(); });
+        if (!first_frame_drawn_) QTimer::singleShot(0, this, [this] { first_frame_drawn(); });
         return QWidget::eventFilter(watched, event);
     }
     if (watched == time_label && event->type() == QEvent::FontChange) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -8,7 +9,12 @@
 
 #include <functional>
 
+#include "ui/window_rules.h"
+
 namespace zelkora::ui {
+
+// The desktop's monitors as the toolkit sees them now.
+Monitors desktop_monitors();
 
 // Font list for glyph widgets: the colour-emoji family first, so that glyphs
 // such as the gear draw in colour instead of as plain text.
@@ -79,6 +85,10 @@ public:
     // Every widget of the button bar, the warning glyph included.
     void set_bar_colors(const QString& bg, const QString& fg);
 
+    // False where the window system keeps window positions to itself (a
+    // Wayland compositor): the window cannot know or choose where it is.
+    bool positions_known = true;
+
     // Adds or removes the window manager's frame, keeping the window shown
     // and above the others.
     void set_framed(bool framed);
@@ -87,8 +97,16 @@ public:
     // Qt may still subtract the margins of a frame it had a moment ago.
     QPoint outer_corner() const { return framed() ? pos() : geometry().topLeft(); }
     // Puts the window's outer top-left corner (its frame's, when it has one)
-    // at `corner` and gives it this size (without the frame).
-    void place(QPoint corner, QSize size);
+    // at `corner` and gives it this size (without the frame). With
+    // `frame_inside`, a frame that would cross an edge of its monitor's
+    // available area is shifted inside it.
+    void place(QPoint corner, QSize size, bool frame_inside = false);
+    // Brings the window back onto the primary monitor when the monitors
+    // changed so that too little of it can be seen.
+    void keep_on_monitors();
+    // Hands the drag that a left press began to the window system: a move,
+    // or a resize by the given edges. False where it is refused.
+    bool start_system_drag(Qt::Edges edges);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,6 +120,9 @@ private:
     void fit_button_bar();
     void place_now(QPoint corner, QSize size);
     void settle_frame();
+    void reassert_above();
+    void watch_screen(QScreen* screen);
+    QPoint inside_monitor(QPoint corner, QSize size) const;
 
     // After a frame change: wait (up to 1 s, in 10 ms ticks) for the window
     // manager's frame, and for the window to stay put for 100 ms.
@@ -112,8 +133,16 @@ private:
     QSize settle_size_;
     int settle_ticks_ = 0;
     int settle_stable_ = 0;
+    bool settle_inside_ = false;
+    // Shown again after a frame change: the above state is asked for again
+    // once the window is on the screen (the window manager forgets it when
+    // the window is hidden).
+    bool reassert_above_ = false;
+    QWindow* watched_handle_ = nullptr;
+    // Several changes of the monitors come at once; the window is checked
+    // once they are over.
+    QTimer monitors_changed_;
     bool button_bar_wanted_ = true;
-    bool first_frame_watched_ = false;
     bool first_frame_drawn_ = false;
 };
 

@@ -114,6 +114,21 @@ TEST_F(TrayCase, ShowBringsTheSmallFramelessWindowBackFramedInTheNormalSize) {
     EXPECT_FALSE(app.titlebar_visible);  // left as it was
 }
 
+TEST_F(TrayCase, NoTrayYetIsOneLineAndTheIconWaitsForOne) {
+    h.adjust_deps = [](AppDeps& deps) {
+        deps.make_tray = [](const desktop::TrayOptions&, QString* error) {
+            *error = QStringLiteral("no system tray is available");
+            return std::make_unique<desktop::TrayIcon>();
+        };
+    };
+    ::testing::internal::CaptureStdout();
+    auto& app = h.start();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error creating tray icon: no system tray is available\n");
+    EXPECT_NE(app.tray_icon, nullptr);
+    app.on_close();
+    EXPECT_EQ(app.tray_icon, nullptr);  // taken out at the exit all the same
+}
+
 TEST_F(TrayCase, AFailureIsOneLineAndTheProgramRunsOnWithoutTheIcon) {
     failure = QStringLiteral("no system tray is available");
     ::testing::internal::CaptureStdout();

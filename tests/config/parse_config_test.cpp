@@ -110,14 +110,14 @@ const ReadCase kReadCases[] = {
      {{"window_height", "200"}, {"default_height", "200"}, {"window_y", "440"}}},
 
     {"x_at_right_edge_kept", R"({"Window": {"x": 1540}})", {{"window_x", "1540"}}},
-    {"x_one_past_right_edge", R"({"Window": {"x": 1541}})", {}},
+    {"x_one_past_right_edge", R"({"Window": {"x": 1541}})", {{"window_x", "1541"}}},
     {"x_zero_kept", R"({"Window": {"x": 0}})", {{"window_x", "0"}}},
-    {"x_minus_one", R"({"Window": {"x": -1}})", {}},
+    {"x_minus_one", R"({"Window": {"x": -1}})", {{"window_x", "-1"}}},
     {"x_string", R"({"Window": {"x": "12"}})", {{"window_x", "12"}}},
     {"y_at_bottom_edge_kept", R"({"Window": {"y": 930}})", {{"window_y", "930"}}},
-    {"y_one_past_bottom_edge", R"({"Window": {"y": 931}})", {}},
+    {"y_one_past_bottom_edge", R"({"Window": {"y": 931}})", {{"window_y", "931"}}},
     {"wider_than_screen", R"({"Window": {"width": 2000, "x": 0}})",
-     {{"window_width", "2000"}, {"default_width", "2000"}, {"window_x", "-40"}}},
+     {{"window_width", "2000"}, {"default_width", "2000"}, {"window_x", "0"}}},
     {"wider_than_screen_odd", R"({"Window": {"width": 2001}})",
      {{"window_width", "2001"}, {"default_width", "2001"}, {"window_x", "-41"}}},
 
@@ -234,11 +234,16 @@ TEST(ParseConfig, BracketsInsideStringsDoNotCountAsNesting) {
     EXPECT_EQ(settings->default_mode, title);
 }
 
-TEST(ParseConfig, SmallScreenCentresOnIt) {
-    const auto settings = parse_config(R"({"Window": {"x": 1000, "y": 10}})", kBuiltins, {800, 600}, exists_in_test);
+// A saved position is read as it stands (the monitors at hand decide whether
+// the window may open there); a missing one is centred on the primary monitor.
+TEST(ParseConfig, MissingPositionCentredOnThePrimaryMonitorWhereverItIs) {
+    const ScreenSize right_of_another{800, 600, 1920, -40};
+    const auto settings =
+        parse_config(R"({"Window": {"y": 5000}})", kBuiltins, right_of_another, exists_in_test);
     ASSERT_TRUE(settings.has_value());
-    EXPECT_EQ(settings->window_x, 210);
-    EXPECT_EQ(settings->window_y, 10);
+    EXPECT_EQ(settings->window_x, 1920 + 210);
+    EXPECT_EQ(settings->window_y, 5000);
+    EXPECT_EQ(parse_config("{}", kBuiltins, right_of_another, exists_in_test)->window_y, -40 + 225);
 }
 
 TEST(DefaultSettings, MatchReadingAnEmptyObject) {

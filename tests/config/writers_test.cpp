@@ -91,7 +91,7 @@ TEST(SavedConfigText, ReadsBackToTheSameValues) {
     const auto any_file = [](const std::string&) { return true; };
     const auto read = parse_config(saved_config_text(state), {"/a", "/b"}, {1920, 1080}, any_file);
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read->window_x, 750);  // -40 is off the screen: centred again
+    EXPECT_EQ(read->window_x, state.x);
     EXPECT_EQ(read->opacity, 0.35);
     EXPECT_EQ(read->default_alert_time, 60);
     EXPECT_EQ(read->last_time_remaining, -75);

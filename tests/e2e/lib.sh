@@ -33,12 +33,14 @@ e2e_require() {
   done
 }
 
-# Starts Xvfb on a free display and exports DISPLAY. -noreset: a server that
-# resets when its last client leaves refuses the next program started at once.
+# Starts Xvfb (screen $1, default 1920x1080x24) on a free display and exports
+# DISPLAY. -noreset: a server that resets when its last client leaves refuses
+# the next program started at once.
 e2e_start_xvfb() {
   local fifo="$E2E_TMP/displayfd"
+  rm -f "$fifo"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1920x1080x24}" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   E2E_PIDS+=($!)
   local num
   read -r -t 10 num <"$fifo" || fail "Xvfb did not start"
@@ -111,4 +113,40 @@ e2e_wait_tray_icon() {
     sleep 0.05
   done
   return 1
+}
+
+# Starts the window manager $1 (openbox, mutter, metacity, ...; further
+# arguments are its own) on the current display and waits (up to 60 s: mutter
+# is slow to start on a busy machine) until it manages the screen. Sets E2E_WM
+# to its pid.
+e2e_start_wm() {
+  local deadline
+  mkdir -p "$E2E_TMP/wm-run" && chmod 700 "$E2E_TMP/wm-run"
+  case $1 in
+    openbox) set -- openbox --sm-disable "${@:2}" ;;
+    mutter) set -- mutter --x11 --replace "${@:2}" ;;
+    metacity) set -- metacity --replace "${@:2}" ;;
+  esac
+  XDG_RUNTIME_DIR="$E2E_TMP/wm-run" "$@" >"$E2E_TMP/wm.log" 2>&1 &
+  E2E_WM=$!
+  E2E_PIDS+=($E2E_WM)
+  deadline=$((SECONDS + 60))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    [ $SECONDS -lt $deadline ] && kill -0 "$E2E_WM" 2>/dev/null || return 1
+    sleep 0.05
+  done
+}
+
+# The pixel at $2,$3 of the raw 24-bit screenshot $1 (made by e2e_screenshot)
+# as "r,g,b".
+e2e_pixel() {
+  local width
+  width=$(cat "$1.width")
+  od -An -tu1 -j $((($3 * width + $2) * 3)) -N3 "$1" | awk '{print $1 "," $2 "," $3}'
+}
+
+# Takes a screenshot of the whole screen into the raw file $1.
+e2e_screenshot() {
+  xwininfo -root | sed -n 's/^ *Width: *//p' >"$1.width"
+  import -silent -window root -depth 8 "rgb:$1"
 }

@@ -1,27 +1,31 @@
 #!/usr/bin/env bash
-# Under a real window manager (openbox):
+# Under a real window manager (openbox, or the one named):
 #   - Ctrl+T shows the clock and the button bar stays where it was;
 #   - a right click opens the context menu at the pointer, and an entry chosen
 #     in it runs ("迷你窗口");
 #   - after every size preset and every title-bar toggle, many times over, the
 #     window is still above the others and its outer corner is where it belongs;
+#     in the first round the screen also shows the window there (and no longer
+#     where it was before);
+#   - in full screen the title-bar toggle leaves full screen alone, and the
+#     small preset after it goes to the top of the screen;
+#   - a drag moves the window by the way the pointer went;
+#   - the title bar shown on a window in the bottom-right corner keeps the frame
+#     on the screen;
 #   - Alt+3 starts a 180 s countdown (seen in the value saved at Ctrl+Q).
-# Usage: test_menu_frame_e2e.sh path/to/zelkora [rounds]
+# Usage: test_menu_frame_e2e.sh path/to/zelkora [rounds] [window manager [its arguments]]
 set -euo pipefail
 bin=$(readlink -f "$1")
 rounds=${2:-8}
+wm=${3:-openbox}
+wm_args=("${@:4}")
 source "$(dirname "$0")/lib.sh"
-e2e_require Xvfb openbox xprop xwininfo xdotool import
+e2e_require Xvfb "$wm" xprop xwininfo xdotool import od
 e2e_start_xvfb
 
 export HOME="$E2E_TMP/home"
 mkdir -p "$HOME"
-openbox --sm-disable >/dev/null 2>&1 &
-E2E_PIDS+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
+e2e_start_wm "$wm" "${wm_args[@]}" || fail "$wm did not start: $(tail -n 5 "$E2E_TMP/wm.log")"
 
 e2e_start_app "$bin"
 win=$(e2e_wait_window '^Zelkora' 10) || fail "no window"
@@ -36,24 +40,100 @@ outer() {
   y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
   w=$(echo "$info" | sed -n 's/^ *Width: *//p')
   h=$(echo "$info" | sed -n 's/^ *Height: *//p')
-  ext=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+  ext=$(extents)
   left=${ext%%,*}
   top=$(echo "$ext" | cut -d, -f3)
-  [ -n "$left" ] || { left=0; top=0; }
-  echo "$((x - left)) $((y - top)) ${w}x${h} $([ "${top:-0}" -gt 0 ] && echo framed || echo frameless)"
+  echo "$((x - left)) $((y - top)) ${w}x${h} $([ "$top" -gt 0 ] && echo framed || echo frameless)"
+}
+
+# The frame's "left,right,top,bottom". mutter leaves the extents of the last
+# frame on a window it shows without one, and does not reparent it.
+extents() {
+  local ext
+  ext=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+  if [ -z "$ext" ] || xwininfo -tree -id "$win" | grep -q 'Parent window id: .*(the root window)'; then
+    ext=0,0,0,0
+  fi
+  echo "$ext"
 }
 above() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+full_screen() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
 
-# Waits (up to 3 s) until the window is where $2 says and above the others.
+# The window's own rectangle ("x y w h") and its frame's ("x y w h").
+client() { xwininfo -id "$win" | sed -n 's/.*Absolute upper-left [XY]: *//p; s/^ *\(Width\|Height\): *//p' | tr '\n' ' '; }
+frame() {
+  local x y w h l r t b
+  read -r x y w h <<<"$(client)"
+  IFS=, read -r l r t b <<<"$(extents)"
+  echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
+}
+
+# The screen shows the window where X has it: the corners of its 5 px margin
+# have its background colour, and the middle of where it was before (when its
+# frame does not cover that now) no longer has. Checked while $pixels is 1.
+pixels=1
+shot="$E2E_TMP/shot.rgb"
+background="211,84,0"  # the fresh style's "#D35400"
+before=""
+on_screen() {
+  local what=$1 x y w h fx fy fw fh bx by bw bh cx cy corner seen wrong
+  [ "$pixels" = 1 ] || return 0
+  xdotool mousemove 1919 540  # no tooltip over the window, no panel woken
+  for _ in $(seq 8); do
+    read -r x y w h <<<"$(client)"
+    read -r fx fy fw fh <<<"$(frame)"
+    e2e_screenshot "$shot"
+    wrong=""
+    for corner in "$((x + 2)) $((y + 2))" "$((x + w - 3)) $((y + 2))" "$((x + 2)) $((y + h - 3))" \
+      "$((x + w - 3)) $((y + h - 3))"; do
+      # shellcheck disable=SC2086
+      seen=$(e2e_pixel "$shot" $corner)
+      [ "$seen" = "$background" ] || wrong="$wrong $corner:$seen"
+    done
+    if [ -n "$before" ]; then
+      read -r bx by bw bh <<<"$before"
+      cx=$((bx + bw / 2)) cy=$((by + bh / 2))
+      if [ $cx -lt $fx ] || [ $cx -ge $((fx + fw)) ] || [ $cy -lt $fy ] || [ $cy -ge $((fy + fh)) ]; then
+        [ "$(e2e_pixel "$shot" $cx $cy)" != "$background" ] || wrong="$wrong old-place $cx $cy"
+      fi
+    fi
+    if [ -z "$wrong" ]; then
+      before="$x $y $w $h"
+      return 0
+    fi
+    sleep 0.5
+  done
+  fail "$what: X has the window at $x $y ${w}x$h, the screen shows otherwise:$wrong"
+}
+
+# Waits (up to 3 s) until the window is where $2 says and above the others,
+# and the screen shows it there.
 expect() {
   local what=$1 want=$2 got=""
   for _ in $(seq 60); do
     got=$(outer)
-    [ "$got" = "$want" ] && above && return 0
+    if [ "$got" = "$want" ] && above; then
+      on_screen "$what"
+      return 0
+    fi
     sleep 0.05
   done
   above || fail "$what: lost the above state ($(xprop -id "$win" _NET_WM_STATE))"
   fail "$what: at '$got', expected '$want'"
+}
+
+# Waits (up to 3 s) for full screen, shown. (xfwm4 keeps a full-screen window
+# in a layer of its own, without the above state, until full screen ends.)
+expect_full_screen() {
+  local what=$1
+  for _ in $(seq 60); do
+    if full_screen && [ "$(client)" = "0 0 1920 1080 " ]; then
+      on_screen "$what"
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "$what: not full screen: $(client) $(xprop -id "$win" _NET_WM_STATE)"
 }
 
 keys() {
@@ -116,7 +196,54 @@ for round in $(seq "$rounds"); do
   expect "round $round title bar off from medium" "1440 0 200x60 frameless"
   keys ctrl+0
   expect "round $round 迷你窗口 again" "1440 0 100x33 frameless"
+  pixels=0
 done
+
+# --- full screen: the title-bar toggle changes nothing; "迷你窗口" after it.
+pixels=1
+keys ctrl+f
+expect_full_screen "全屏模式"
+titlebar
+sleep 1  # what the double click could change, it has changed by now
+expect_full_screen "title bar in full screen"
+keys ctrl+0
+expect "迷你窗口 after full screen" "1440 0 100x33 frameless"
+
+# --- a drag moves the window the pointer's way, from where the press became a
+# drag (the window system moves it; it does not jump to centre on the pointer).
+xdotool mousemove --window "$win" 50 16 mousedown 1
+for step in "-15 0" "-100 60" "-100 60"; do
+  sleep 0.3
+  # shellcheck disable=SC2086
+  xdotool mousemove_relative -- $step
+done
+sleep 0.3
+xdotool mouseup 1
+expect "dragged" "1240 120 100x33 frameless"
+keys ctrl+0
+expect "迷你窗口 after the drag" "1440 0 100x33 frameless"
+
+# --- the title bar of a window in the bottom-right corner stays on the screen.
+titlebar
+expect "title bar on" "1440 0 380x150 framed"
+titlebar
+expect "title bar off" "1440 0 380x150 frameless"
+# The available area's right and bottom edges (panels, like fluxbox's toolbar, excluded).
+IFS=, read -r ax ay aw ah <<<"$(xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | tr -d ' ' | cut -d, -f1-4)"
+right=$((${ax:-0} + ${aw:-1920})) bottom=$((${ay:-0} + ${ah:-1080}))
+xdotool windowmove "$win" $((right - 380)) $((bottom - 150))
+expect "in the corner" "$((right - 380)) $((bottom - 150)) 380x150 frameless"
+titlebar
+for _ in $(seq 60); do
+  read -r fx fy fw fh <<<"$(frame)"
+  [ "$(outer | cut -d' ' -f3-)" = "380x150 framed" ] && [ $((fx + fw)) = $right ] && [ $((fy + fh)) = $bottom ] &&
+    break
+  sleep 0.05
+done
+[ $((fx + fw)) = $right ] && [ $((fy + fh)) = $bottom ] ||
+  fail "title bar in the corner: frame at $fx $fy ${fw}x$fh ($(outer)), its corner not at $right,$bottom"
+above || fail "title bar in the corner: lost the above state"
+on_screen "title bar in the corner"
 
 # --- Alt+3, then Ctrl+Q: the saved countdown is just under 180 s.
 keys alt+3 ctrl+q

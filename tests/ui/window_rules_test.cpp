@@ -27,6 +27,24 @@ TEST(EdgeZone, FivePixelsOnEverySideCornersCountAsLeftRight) {
         EXPECT_EQ(edge_zone(c.pos, w), c.zone) << c.pos.x() << "," << c.pos.y();
 }
 
+TEST(EdgeZone, TheEdgesAWindowSystemResizeDrags) {
+    const QSize w(200, 100);
+    struct Case {
+        QPoint pos;
+        Qt::Edges edges;
+    };
+    for (const Case c : {
+             Case{{5, 50}, Qt::LeftEdge},
+             Case{{195, 50}, Qt::RightEdge},
+             Case{{100, 5}, Qt::TopEdge},
+             Case{{100, 95}, Qt::BottomEdge},
+             Case{{2, 98}, Qt::LeftEdge | Qt::BottomEdge},
+             Case{{198, 1}, Qt::RightEdge | Qt::TopEdge},
+             Case{{6, 6}, Qt::Edges()},
+         })
+        EXPECT_EQ(resize_edges(c.pos, w), c.edges) << c.pos.x() << "," << c.pos.y();
+}
+
 TEST(ResizeArithmetic, FollowsThePointerAndStopsAtThirtyByTwenty) {
     EXPECT_EQ(resized({200, 100}, {15, -7}), QSize(215, 93));
     EXPECT_EQ(resized({200, 100}, {-30, 0}), QSize(170, 100));  // left edge dragged left: narrower
