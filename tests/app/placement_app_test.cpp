@@ -59,7 +59,7 @@ TEST(TitleBarPlacement, FullScreenStaysFullScreen) {
     EXPECT_TRUE(app.titlebar_visible);
 }
 
-TEST(TitleBarPlacement, TheFrameShiftsInsideTheScreenOnlyWhereItWouldCrossAnEdge) {
+TEST(TitleBarPlacement, TheFrameShiftsInsideTheScreenOnlyAtAnEdge) {
     const QRect area = screen_area();
     struct Case {
         const char* what;

@@ -39,7 +39,7 @@ struct StartCase {
     QRect opened;
 };
 
-TEST(StartupGeometry, KeptOnAnyMonitorElseCentredOnThePrimaryClampedToItsArea) {
+TEST(StartupGeometry, KeptOnAnyMonitorElseCentredOnThePrimaryClamped) {
     const StartCase cases[] = {
         // One screen: each coordinate on its own, edges included.
         {"right edge on the screen's", kSingle, {1540, 465, 380, 150}, {1540, 465, 380, 150}},
