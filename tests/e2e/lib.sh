@@ -111,3 +111,17 @@ e2e_wait_tray_icon() {
   done
   return 1
 }
+
+# Starts openbox on the current display, with HOME in the test's own folder,
+# and waits (up to 5 s) until it manages the screen.
+e2e_start_openbox() {
+  export HOME="$E2E_TMP/home"
+  mkdir -p "$HOME"
+  openbox --sm-disable >/dev/null 2>&1 &
+  E2E_PIDS+=($!)
+  local deadline=$((SECONDS + 5))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+}
