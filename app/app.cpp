@@ -207,8 +207,7 @@ void TransparentTimerApp::on_exit_request() {
 }
 
 void TransparentTimerApp::set_pause_glyph(bool paused) {
-    if (root->pause_button)
-        root->pause_button->setText(QString::fromUtf8(paused ? kGlyphResume : kGlyphPause));
+    if (root->pause_button) root->show_pause_action(paused);
 }
 
 void TransparentTimerApp::hide_error_label() {

@@ -15,6 +15,8 @@ packages=(
   libcanberra-pulse pulseaudio pulseaudio-utils sox
   # headless runs and end-to-end tests
   xvfb xauth xdotool x11-utils openbox trayer imagemagick python3 procps
+  # the accessibility bus and a reader for it (end-to-end tests)
+  dbus-daemon at-spi2-core python3-dbus python3-gi
   # fonts for the glyphs, the Chinese texts and "Helvetica"
   fonts-noto-color-emoji fonts-noto-cjk fonts-urw-base35 fontconfig
   # the Debian package and its checks (scripts/package.sh, tests/packaging)
@@ -32,9 +34,12 @@ done
 # and CI must never skip one.
 check_e2e_tools() {
   local tool
-  for tool in Xvfb xdotool xprop xwininfo openbox trayer import python3 pulseaudio pactl parec sox soxi; do
+  for tool in Xvfb xdotool xprop xwininfo openbox trayer import python3 pulseaudio pactl parec sox soxi dbus-daemon; do
     command -v "$tool" >/dev/null || { echo "install-deps: $tool is still missing" >&2; exit 1; }
   done
+  [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "install-deps: at-spi-bus-launcher is still missing" >&2; exit 1; }
+  /usr/bin/python3 -c 'import dbus, dbus.mainloop.glib; from gi.repository import GLib' 2>/dev/null ||
+    { echo "install-deps: python3-dbus or python3-gi is still missing" >&2; exit 1; }
 }
 
 if [ ${#missing[@]} -eq 0 ]; then

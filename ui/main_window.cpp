@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "timer/timer_engine.h"
 #include "ui/cached_text_label.h"
 #include "ui/glyph_button.h"
 #include "ui/tooltip.h"
@@ -132,6 +133,14 @@ void MainWindow::create_buttons(const QString& bg, const QString& fg) {
     deadline_button = make("\U0001F4C5", "Open Deadline Settings", "Open the schedule window");
     open_url_button = make("\U0001F310", "Open Associated URL", "Open the configured web address in the browser");
     for (auto* button : button_frame->findChildren<QPushButton*>()) set_button_colors(button, bg, fg);
+    show_pause_action(false);
+}
+
+void MainWindow::show_pause_action(bool paused) {
+    pause_button->setText(QString::fromUtf8(paused ? kGlyphResume : kGlyphPause));
+    // The tooltip names both actions; a screen reader is told the one a press
+    // does now (setting the name announces the change).
+    pause_button->setAccessibleName(paused ? QStringLiteral("Resume Timer") : QStringLiteral("Pause Timer"));
 }
 
 void MainWindow::set_clock_visible(bool visible) {

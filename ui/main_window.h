@@ -63,6 +63,10 @@ public:
     // Builds the warning glyph and the ten glyph buttons of the bar.
     void create_buttons(const QString& bg, const QString& fg);
 
+    // The pause button's glyph: "▶️" while the timer is paused (or stopped),
+    // else "⏸️"; its accessible name says in words what a press will do.
+    void show_pause_action(bool paused);
+
     // Shows or hides the clock label below the time display.
     void set_clock_visible(bool visible);
     // Shows or hides the button bar at the bottom. A shown bar steps aside
