@@ -87,6 +87,7 @@ void MainWindow::build(const QString& bg, const QString& fg) {
     current_time_label->setAlignment(Qt::AlignCenter);
     current_time_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     set_colors(current_time_label, fg, bg);
+    current_time_label->installEventFilter(this);
     current_time_label->hide();
     column->addWidget(current_time_label, 3);
 
@@ -295,6 +296,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == time_label && event->type() == QEvent::FontChange) {
         fit_button_bar();
+    } else if ((watched == time_label || watched == current_time_label) && event->type() == QEvent::Resize) {
+        // The labels' boxes change with the clock and the bar shown or hidden
+        // too, not only with the window; the fonts follow them.
+        if (on_resized) on_resized();
     } else if (watched == time_label && event->type() == QEvent::MouseButtonDblClick &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // After the press has been handled: a frame change may re-show the window.

@@ -45,7 +45,7 @@ public:
 
     // Called for the window manager's close request instead of closing.
     std::function<void()> on_close_request;
-    // Called after every size change of the window.
+    // Called after every size change of the window and of its two labels.
     std::function<void()> on_resized;
     // Left-button double click on the time display.
     std::function<void()> on_time_label_double_click;
