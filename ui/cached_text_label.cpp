@@ -48,21 +48,33 @@ qreal CachedTextLabel::outline_width(const QFont& font) {
 }
 
 int CachedTextLabel::fitting_point_size(QFont font, int max_points, int height) {
-    int size = std::max(1, max_points);
-    font.setPointSize(size);
-    if (digits_fit(font, height) || size == 1) return size;
-    // The digits grow in proportion to the size: start near the answer and
-    // step to it.
-    const QRect ink = QFontMetrics(font).tightBoundingRect(QStringLiteral("0123456789:"));
-    size = std::clamp(static_cast<int>(size * static_cast<double>(height) / std::max(1, ink.height())), 1,
-                      size - 1);
-    font.setPointSize(size);
-    while (size > 1 && !digits_fit(font, height)) font.setPointSize(--size);
-    while (size + 1 < max_points) {
-        font.setPointSize(size + 1);
-        if (!digits_fit(font, height)) break;
-        ++size;
+    const int top = std::max(1, max_points);
+    // Every size looked at costs the toolkit a font of its own, and this runs
+    // at every step of a resize: guess from the font at 100 points (kept per
+    // family and weight; the digits grow in proportion to the size), then
+    // check the sizes around the guess. The room digits_fit() asks for is
+    // about size * per_point + 6 pixels (a pixel and an outline of at least
+    // one more on each side, and rounding).
+    static QHash<QString, double> per_point;
+    const QString kind = font.family() + QLatin1Char('/') + QString::number(font.weight());
+    auto it = per_point.find(kind);
+    if (it == per_point.end()) {
+        QFont reference = font;
+        reference.setPointSize(100);
+        const QFontMetrics fm(reference);
+        const QRect ink = fm.tightBoundingRect(QStringLiteral("0123456789:"));
+        const int lift =
+            fm.ascent() - fm.descent();  // how far the line's centre sits above the baseline, twice
+        const int need = std::max(-2 * ink.top() - lift, lift + 2 * ink.bottom());
+        it = per_point.insert(kind, (need + 2 * outline_width(reference)) / 100.0);
     }
+    const auto fits_at = [&](int size) {
+        font.setPointSize(size);
+        return digits_fit(font, height);
+    };
+    int size = std::clamp(static_cast<int>((height - 6) / *it), 1, top);
+    while (size > 1 && !fits_at(size)) --size;
+    while (size < top && fits_at(size + 1)) ++size;
     return size;
 }
 

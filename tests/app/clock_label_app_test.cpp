@@ -105,9 +105,10 @@ TEST(AppClockLabel, BothLabelsDrawTheirDigitsWholeWithTheClockShown) {
             // pixels free on each side, for an outline and a clear edge).
             const int by_width = time_font_size(h.window->width(), app.has_hours);
             if (label->font().pointSize() !=
-                (label == h.window->time_label ? by_width : clock_font_size(by_width)))
+                (label == h.window->time_label ? by_width : clock_font_size(by_width))) {
                 EXPECT_GE((rows.back() - rows.front() + 1) * 5, label->height() * 2)
                     << label->text().toStdString();
+            }
         }
     }
 }
