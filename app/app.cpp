@@ -128,7 +128,9 @@ void TransparentTimerApp::bind_events() {
     app_wide(Qt::CTRL | Qt::Key_T, [this] { toggle_current_time(); });
     app_wide(Qt::CTRL | Qt::Key_W, [this] { open_url(); });
     app_wide(Qt::CTRL | Qt::Key_B, [this] { show_current_time_window(); });
-    app_wide(QKeyCombination(Qt::Key_F1), [this] { show_about(); });
+    // The About box belongs to the window F1 was pressed in.
+    k.bind(QKeyCombination(Qt::Key_F1), KeyScope::Application,
+           [this](QWidget* window) { show_about(window); });
     app_wide(Qt::CTRL | Qt::Key_D, [this] { show_settings_window(); });
     app_wide(Qt::CTRL | Qt::Key_Q, [this] { on_close(); });
     k.bind(Qt::CTRL | Qt::Key_S, KeyScope::MainWindow, [this] { start_deadline_timer(QStringLiteral("start")); });
@@ -205,8 +207,7 @@ void TransparentTimerApp::on_exit_request() {
 }
 
 void TransparentTimerApp::set_pause_glyph(bool paused) {
-    if (root->pause_button)
-        root->pause_button->setText(QString::fromUtf8(paused ? kGlyphResume : kGlyphPause));
+    if (root->pause_button) root->show_pause_action(paused);
 }
 
 void TransparentTimerApp::hide_error_label() {

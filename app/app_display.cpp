@@ -2,6 +2,7 @@
 
 #include "app/transparent_timer_app.h"
 #include "timer/time_format.h"
+#include "ui/cached_text_label.h"
 
 namespace zelkora {
 
@@ -46,10 +47,20 @@ void TransparentTimerApp::resize_font() {
         std::printf("time_label 不存在或已被销毁，无法调整字体大小。\n");
         return;
     }
-    const int size = static_cast<int>(root->width() * font_sizes[current_font_size_index]);
+    int size = static_cast<int>(root->width() * font_sizes[current_font_size_index]);
+    int clock_size = clock_font_size(size);
+    if (show_current_time) {
+        // The two labels and the bar share the height: each set of digits
+        // follows the width, but no larger than its label lets it be drawn whole.
+        using ui::CachedTextLabel;
+        size = CachedTextLabel::fitting_point_size(ui::display_font(size), size,
+                                                   root->time_label->contentsRect().height());
+        clock_size = CachedTextLabel::fitting_point_size(ui::display_font(clock_size), clock_size,
+                                                         root->current_time_label->contentsRect().height());
+    }
     font_size = ui::display_font(size);
     if (root->time_label->font() != font_size) root->time_label->setFont(font_size);
-    const QFont clock = ui::display_font(clock_font_size(size));
+    const QFont clock = ui::display_font(clock_size);
     if (root->current_time_label->font() != clock) root->current_time_label->setFont(clock);
 }
 

@@ -76,6 +76,17 @@ void TransparentTimerApp::create_menu() {
         connect(action, &QAction::triggered, this, quick(minutes * 60), Qt::QueuedConnection);
     }
 
+    // An entry chosen through its accessibility action (how a screen reader
+    // or an automation tool chooses) is triggered without the menu's own
+    // handling, which closes the menu: close it here, whatever chose the
+    // entry, so it does not keep the keyboard.
+    const auto close_menus = [this] {
+        more_time_menu->hide();
+        menu->hide();
+    };
+    connect(menu, &QMenu::triggered, this, close_menus);
+    connect(more_time_menu, &QMenu::triggered, this, close_menus);
+
     hooks.relabel_menu_entry = [this](int entry, const QString& label) {
         if (QAction* action = ui::menu_entry_at(menu, entry)) ui::set_menu_entry_label(action, label);
     };

@@ -45,11 +45,21 @@ bool TransparentTimerApp::save_schedule_timers(QString* error) {
     QString reason;
     if (schedule_store->save(list, &reason)) return true;
     if (error) *error = QStringLiteral("%1: %2").arg(schedule_store->path(), reason);
-    dialogs.error(root, text("保存错误"), text("无法保存计划时间文件。"));
+    dialogs.error(box_parent(), text("保存错误"), text("无法保存计划时间文件。"));
     return false;
 }
 
 // ---- schedule window
+
+QWidget* TransparentTimerApp::box_parent(QWidget* origin) const {
+    QWidget* window = origin ? origin->window() : nullptr;
+    // A pop-up (the context menu) closes as the box opens.
+    while (window && window->windowType() == Qt::Popup)
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const auto shown = [](const QWidget* w) { return w && w->isVisible() && !w->isMinimized(); };
+    if (shown(window)) return window;
+    return shown(root) ? root : nullptr;
+}
 
 void TransparentTimerApp::show_deadline_window(bool show_window) {
     if (deadline_window) {
@@ -129,7 +139,7 @@ void TransparentTimerApp::clear_deadline_list() {
     deadline_list.clear();
     run.entries_changed();
     update_treeview();
-    dialogs.information(deadline_window, text("清空成功"), text("列表中的所有内容已被清空。"));
+    dialogs.information(box_parent(deadline_window), text("清空成功"), text("列表中的所有内容已被清空。"));
 }
 
 void TransparentTimerApp::update_treeview() {
@@ -173,7 +183,7 @@ void TransparentTimerApp::save_deadline(ui::EntryEditor* add_window) {
         if (!at) {
             // Deleted (or cleared) since the dialog opened: saving into
             // whatever stands at its old row would overwrite another entry.
-            dialogs.error(add_window, text("错误"), text("这条计划已被删除，修改没有保存。"));
+            dialogs.error(box_parent(add_window), text("错误"), text("这条计划已被删除，修改没有保存。"));
             return;
         }
     }
@@ -194,11 +204,11 @@ void TransparentTimerApp::save_deadline(ui::EntryEditor* add_window) {
 
 void TransparentTimerApp::export_to_csv() {
     if (deadline_list.empty()) {
-        dialogs.information(deadline_window, text("信息"), text("没有可导出的数据。"));
+        dialogs.information(box_parent(deadline_window), text("信息"), text("没有可导出的数据。"));
         return;
     }
     const QString save_path = dialogs.save_file(
-        deadline_window, schedule::default_export_file_name(now()), kCsvFilters, kCsvSuffix);
+        box_parent(deadline_window), schedule::default_export_file_name(now()), kCsvFilters, kCsvSuffix);
     if (save_path.isEmpty()) return;
 
     // Written whole or not at all: a failed export leaves no half file behind.
@@ -213,21 +223,22 @@ void TransparentTimerApp::export_to_csv() {
         error = file.errorString();
     }
     if (!error.isEmpty()) {
-        dialogs.error(deadline_window, text("错误"),
+        dialogs.error(box_parent(deadline_window), text("错误"),
                       text("无法导出到 %1: %2").arg(QDir::toNativeSeparators(save_path), error));
         return;
     }
-    dialogs.information(deadline_window, text("导出成功"), text("数据已成功导出到 %1").arg(save_path));
+    dialogs.information(box_parent(deadline_window), text("导出成功"),
+                        text("数据已成功导出到 %1").arg(save_path));
 }
 
 void TransparentTimerApp::import_from_csv() {
-    const QString path = dialogs.open_file(deadline_window, kCsvFilters, kCsvSuffix);
+    const QString path = dialogs.open_file(box_parent(deadline_window), kCsvFilters, kCsvSuffix);
     if (!path.isEmpty()) {
         // Records appended before a failure stay and are shown below.
         const schedule::CsvImportResult result = schedule::import_csv_file(path, deadline_list);
         run.entries_changed();
         if (!result.ok())
-            dialogs.error(deadline_window, text("导入失败"),
+            dialogs.error(box_parent(deadline_window), text("导入失败"),
                           text("导入数据时出现错误: %1").arg(QString::fromStdString(result.error)));
     }
     update_treeview();

@@ -18,7 +18,10 @@ schedule::RunHooks TransparentTimerApp::run_hooks() {
     h.wall_ms = [this] { return now().toMSecsSinceEpoch(); };
     h.refresh = [this] { update_treeview(); };
     h.information = [this](const std::string& text) {
-        dialogs.information(deadline_window, QString::fromUtf8("信息"), QString::fromStdString(text));
+        // The schedule window may be hidden (or never shown): then the box
+        // belongs to the timer window.
+        dialogs.information(box_parent(deadline_window), QString::fromUtf8("信息"),
+                            QString::fromStdString(text));
     };
     h.show_window = [this] { show_deadline_window(); };
     h.update_buttons_state = [this] { update_buttons_state(); };

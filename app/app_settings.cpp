@@ -41,7 +41,7 @@ void TransparentTimerApp::show_settings_window() {
     connect(window->alert_preview_button, &QPushButton::clicked, this, [this] { toggle_alert_sound(); });
     connect(window->url_button, &QPushButton::clicked, this, [this] { open_url(); });  // the address in force
     connect(window->defaults_button, &QPushButton::clicked, this, [this] { restore_defaults(); });
-    connect(window->about_button, &QPushButton::clicked, this, [this] { show_about(); });
+    connect(window->about_button, &QPushButton::clicked, this, [this] { show_about(settings_window); });
     connect(window->ok_button, &QPushButton::clicked, this, [this] { apply_settings(); });
 
     update_settings_window_values();
@@ -67,14 +67,16 @@ void TransparentTimerApp::update_settings_window_values() {
 }
 
 void TransparentTimerApp::choose_time_up_sound() {
-    const QString path = dialogs.open_file_titled(settings_window, text("选择倒计时结束提示音"), kSoundFilters);
+    const QString path =
+        dialogs.open_file_titled(box_parent(settings_window), text("选择倒计时结束提示音"), kSoundFilters);
     if (path.isEmpty()) return;
     time_up_sound_file = path;
     if (settings_window) settings_window->time_up_sound_entry->setText(path);
 }
 
 void TransparentTimerApp::choose_alert_sound() {
-    const QString path = dialogs.open_file_titled(settings_window, text("选择倒计时前提示音"), kSoundFilters);
+    const QString path =
+        dialogs.open_file_titled(box_parent(settings_window), text("选择倒计时前提示音"), kSoundFilters);
     if (path.isEmpty()) return;
     alert_sound_file = path;
     if (settings_window) settings_window->alert_sound_entry->setText(path);
@@ -84,7 +86,7 @@ bool TransparentTimerApp::apply_settings() {
     ui::SettingsWindow* window = settings_window;
     if (!window) return false;
     const auto refuse = [&] {
-        dialogs.error(window, text("错误"), text("输入错误，请输入有效的时、分、秒数字"));
+        dialogs.error(box_parent(window), text("错误"), text("输入错误，请输入有效的时、分、秒数字"));
         return false;
     };
     // In this order: a bad alert field leaves the new countdown in force.
@@ -102,7 +104,7 @@ bool TransparentTimerApp::apply_settings() {
     QString error;
     if (!save_config(&error)) {
         // The values stay in force and the window stays open for another try.
-        dialogs.error(window, text("保存错误"), text("无法保存配置文件：%1").arg(error));
+        dialogs.error(box_parent(window), text("保存错误"), text("无法保存配置文件：%1").arg(error));
         return true;
     }
     window->close();

@@ -26,7 +26,9 @@ void TransparentTimerApp::sync_time_with_main_window() {
     current_time_window->refresh();    // sets the text, arms the next refresh
 }
 
-void TransparentTimerApp::show_about() { ui::show_about_box(root, now().date().year()); }
+void TransparentTimerApp::show_about(QWidget* from) {
+    ui::show_about_box(box_parent(from), now().date().year());
+}
 
 void TransparentTimerApp::open_url() {
     const QString url = QString::fromStdString(settings.url_to_open);

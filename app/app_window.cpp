@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QCursor>
-#include <QMessageBox>
 
 #include "app/transparent_timer_app.h"
 
@@ -30,8 +29,8 @@ void TransparentTimerApp::create_buttons() {
     connect(root->open_url_button, &QPushButton::clicked, this, [this] { open_url(); });
 
     root->on_error_label_click = [this] {
-        QMessageBox::information(root, QStringLiteral("提示"),
-                                 QStringLiteral("提示音文件未找到,请在参数配置页面中检查更新！"));
+        dialogs.information(box_parent(), QStringLiteral("提示"),
+                            QStringLiteral("提示音文件未找到,请在参数配置页面中检查更新！"));
     };
     root->on_time_label_double_click = [this] { toggle_titlebar(); };
 

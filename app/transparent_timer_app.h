@@ -167,11 +167,16 @@ public:
     ui::SyncWindows sync_windows;                  // every open one
     void show_current_time_window();
     void sync_time_with_main_window();
-    void show_about();
+    // Its box belongs to `from` (the window it was asked for in) while that is shown.
+    void show_about(QWidget* from = nullptr);
     void open_url();
 
     // ---- schedule: entries, window, editor, CSV (app_schedule.cpp)
     ui::Dialogs dialogs;  // AppDeps::dialogs with the real ones filled in
+    // The window a box asked for from `origin` belongs to: `origin`'s window
+    // while it is shown, else the timer window, else none. A box belonging
+    // to a hidden window could open where nobody sees it.
+    QWidget* box_parent(QWidget* origin = nullptr) const;
     schedule::DeadlineList deadline_list;         // the working schedule
     schedule::DeadlineList loaded_deadline_list;  // read at start-up
     ui::ScheduleWindow* deadline_window = nullptr;

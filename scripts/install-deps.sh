@@ -18,6 +18,8 @@ packages=(
   # other desktops: GNOME's window manager on X11, monitors set by xrandr, a
   # Wayland compositor with Xwayland and the toolkit's Wayland platform
   mutter x11-xserver-utils weston xwayland qt6-wayland
+  # the accessibility bus and a reader for it (end-to-end tests)
+  dbus-daemon at-spi2-core python3-dbus python3-gi
   # fonts for the glyphs, the Chinese texts and "Helvetica"
   fonts-noto-color-emoji fonts-noto-cjk fonts-urw-base35 fontconfig
   # the Debian package and its checks (scripts/package.sh, tests/packaging)
@@ -36,12 +38,15 @@ done
 check_e2e_tools() {
   local tool
   for tool in Xvfb xdotool xprop xwininfo openbox trayer import python3 pulseaudio pactl parec sox soxi \
-    mutter xrandr weston Xwayland od; do
+    mutter xrandr weston Xwayland od dbus-daemon; do
     command -v "$tool" >/dev/null || { echo "install-deps: $tool is still missing" >&2; exit 1; }
   done
   # A library the program is started with, not a command.
   compgen -G '/usr/lib/*/faketime/libfaketime.so.1' >/dev/null ||
     { echo "install-deps: libfaketime is still missing" >&2; exit 1; }
+  [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "install-deps: at-spi-bus-launcher is still missing" >&2; exit 1; }
+  /usr/bin/python3 -c 'import dbus, dbus.mainloop.glib; from gi.repository import GLib' 2>/dev/null ||
+    { echo "install-deps: python3-dbus or python3-gi is still missing" >&2; exit 1; }
 }
 
 if [ ${#missing[@]} -eq 0 ]; then

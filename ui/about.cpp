@@ -1,6 +1,6 @@
 #include "ui/about.h"
 
-#include <QMessageBox>
+#include "ui/dialogs.h"
 
 namespace zelkora::ui {
 
@@ -14,7 +14,7 @@ QString about_text(int year) {
 }
 
 void show_about_box(QWidget* parent, int year) {
-    QMessageBox::information(parent, QString::fromUtf8(kAboutTitle), about_text(year));
+    information_box(parent, QString::fromUtf8(kAboutTitle), about_text(year));
 }
 
 }  // namespace zelkora::ui

@@ -1,16 +1,86 @@
 #include "ui/cached_text_label.h"
 
 #include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+#include "timer/digit_contrast.h"
 
 namespace zelkora::ui {
 
 namespace {
 // Two colours alternate in overtime; a handful of characters each.
 constexpr int kMaxGlyphs = 64;
+
+Rgb rgb(const QColor& c) { return {c.red(), c.green(), c.blue()}; }
+
+// The outline's colour for digits of `text` on `background`; invalid for none.
+QColor outline_for(const QColor& text, const QColor& background) {
+    switch (digit_outline(rgb(text), rgb(background))) {
+        case DigitOutline::Black:
+            return Qt::black;
+        case DigitOutline::White:
+            return Qt::white;
+        case DigitOutline::None:
+            break;
+    }
+    return {};
+}
+
+// Where paintEvent puts the characters' line in a box `height` high: its top.
+int line_top(const QFontMetrics& fm, int height) { return (height - fm.height()) / 2; }
+
+// True when digits and colons of `font` drawn by paintEvent keep a pixel of
+// the box free above and below them (anti-aliasing and the outline included).
+bool digits_fit(const QFont& font, int height) {
+    const QFontMetrics fm(font);
+    const QRect ink = fm.tightBoundingRect(QStringLiteral("0123456789:"));  // around the baseline
+    const int baseline = line_top(fm, height) + fm.ascent();
+    const int pad = static_cast<int>(std::ceil(CachedTextLabel::outline_width(font))) + 1;
+    return baseline + ink.top() - pad >= 0 && baseline + ink.bottom() + pad <= height - 1;
+}
 }  // namespace
 
-const QPixmap& CachedTextLabel::glyph(QChar c, const QColor& color) {
-    const quint64 key = (quint64{color.rgba()} << 16) | c.unicode();
+qreal CachedTextLabel::outline_width(const QFont& font) {
+    return std::max(1.0, QFontInfo(font).pixelSize() / 48.0);
+}
+
+int CachedTextLabel::fitting_point_size(QFont font, int max_points, int height) {
+    const int top = std::max(1, max_points);
+    // Every size looked at costs the toolkit a font of its own, and this runs
+    // at every step of a resize: guess from the font at 100 points (kept per
+    // family and weight; the digits grow in proportion to the size), then
+    // check the sizes around the guess. The room digits_fit() asks for is
+    // about size * per_point + 6 pixels (a pixel and an outline of at least
+    // one more on each side, and rounding).
+    static QHash<QString, double> per_point;
+    const QString kind = font.family() + QLatin1Char('/') + QString::number(font.weight());
+    auto it = per_point.find(kind);
+    if (it == per_point.end()) {
+        QFont reference = font;
+        reference.setPointSize(100);
+        const QFontMetrics fm(reference);
+        const QRect ink = fm.tightBoundingRect(QStringLiteral("0123456789:"));
+        const int lift =
+            fm.ascent() - fm.descent();  // how far the line's centre sits above the baseline, twice
+        const int need = std::max(-2 * ink.top() - lift, lift + 2 * ink.bottom());
+        it = per_point.insert(kind, (need + 2 * outline_width(reference)) / 100.0);
+    }
+    const auto fits_at = [&](int size) {
+        font.setPointSize(size);
+        return digits_fit(font, height);
+    };
+    int size = std::clamp(static_cast<int>((height - 6) / *it), 1, top);
+    while (size > 1 && !fits_at(size)) --size;
+    while (size < top && fits_at(size + 1)) ++size;
+    return size;
+}
+
+const QPixmap& CachedTextLabel::glyph(QChar c, const QColor& color, const QColor& outline) {
+    const quint64 edge = !outline.isValid() ? 0 : outline == Qt::black ? 1 : 2;
+    const quint64 key = (quint64{color.rgba()} << 18) | (edge << 16) | c.unicode();
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return *it;
     if (glyphs_.size() >= kMaxGlyphs) glyphs_.clear();
@@ -20,9 +90,19 @@ const QPixmap& CachedTextLabel::glyph(QChar c, const QColor& color) {
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
-    p.setFont(font());
-    p.setPen(color);
-    p.drawText(0, fm.ascent(), QString(c));
+    if (outline.isValid()) {
+        // The stroke is centred on the glyph's edge; the fill covers its inner half.
+        QPainterPath path;
+        path.addText(0, fm.ascent(), font(), QString(c));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.strokePath(path,
+                     QPen(outline, 2 * outline_width(font()), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.fillPath(path, color);
+    } else {
+        p.setFont(font());
+        p.setPen(color);
+        p.drawText(0, fm.ascent(), QString(c));
+    }
     return *glyphs_.insert(key, picture);
 }
 
@@ -42,11 +122,12 @@ void CachedTextLabel::paintEvent(QPaintEvent* event) {
     const QFontMetrics fm = fontMetrics();
     const QRect area = contentsRect();
     const QColor color = palette().color(foregroundRole());
+    const QColor outline = outline_for(color, palette().color(backgroundRole()));
     int x = area.x() + (area.width() - fm.horizontalAdvance(t)) / 2;
-    const int y = area.y() + (area.height() - fm.height()) / 2;
+    const int y = area.y() + line_top(fm, area.height());
     QPainter p(this);
     for (QChar c : t) {
-        p.drawPixmap(x, y, glyph(c, color));
+        p.drawPixmap(x, y, glyph(c, color, outline));
         x += fm.horizontalAdvance(c);
     }
 }

@@ -11,6 +11,7 @@ QString run_file_dialog(QWidget* parent, QFileDialog::AcceptMode mode, const QSt
                         const QStringList& filters, const QString& default_suffix, const QString& title = {}) {
     // Without a title of our own: the toolkit's default one.
     QFileDialog dialog(parent, title);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
                                                        : QFileDialog::ExistingFile);
@@ -23,7 +24,21 @@ QString run_file_dialog(QWidget* parent, QFileDialog::AcceptMode mode, const QSt
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 
+void message_box(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
 }  // namespace
+
+void information_box(QWidget* parent, const QString& title, const QString& text) {
+    message_box(QMessageBox::Information, parent, title, text);
+}
+
+void error_box(QWidget* parent, const QString& title, const QString& text) {
+    message_box(QMessageBox::Critical, parent, title, text);
+}
 
 Dialogs real_dialogs() {
     Dialogs d;
@@ -37,12 +52,8 @@ Dialogs real_dialogs() {
     d.open_file_titled = [](QWidget* parent, const QString& title, const QStringList& filters) {
         return run_file_dialog(parent, QFileDialog::AcceptOpen, QString(), filters, QString(), title);
     };
-    d.information = [](QWidget* parent, const QString& title, const QString& text) {
-        QMessageBox::information(parent, title, text);
-    };
-    d.error = [](QWidget* parent, const QString& title, const QString& text) {
-        QMessageBox::critical(parent, title, text);
-    };
+    d.information = information_box;
+    d.error = error_box;
     return d;
 }
 

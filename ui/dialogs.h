@@ -30,7 +30,14 @@ struct Dialogs {
     Dialogs with_defaults() const;
 };
 
-// The real dialogs (QFileDialog, QMessageBox).
+// The real dialogs (QFileDialog, QMessageBox). Each is kept above other
+// windows, as the timer window is: a box that the timer covered would block
+// the program unseen.
 Dialogs real_dialogs();
+
+// A modal information or error box with one OK button, kept above other
+// windows like those of real_dialogs(); returns when it is closed.
+void information_box(QWidget* parent, const QString& title, const QString& text);
+void error_box(QWidget* parent, const QString& title, const QString& text);
 
 }  // namespace zelkora::ui

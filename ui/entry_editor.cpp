@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "schedule/number_text.h"
 
 namespace zelkora::ui {
 
@@ -123,10 +124,10 @@ EntryEditor::EntryEditor(std::optional<schedule::EntryId> entry, schedule::Edito
     logic_->on_fields_rewritten([this](const schedule::EditorFields& f) { show_fields(f); });
     for (int i = 0; i < schedule::kEditorFieldCount; ++i) {
         const auto f = static_cast<EditorField>(i);
-        connect(spins_[i], &SpinField::edited, this,
-                [this, f](const QString& text) {
-                    if (logic_) logic_->set_field(f, text.toStdString());
-                });
+        // Digits an input method typed full width count as their ASCII forms.
+        connect(spins_[i], &SpinField::edited, this, [this, f](const QString& text) {
+            if (logic_) logic_->set_field(f, schedule::ascii_number_text(text).toStdString());
+        });
         connect(spins_[i], &SpinField::touched, this, [this] {
             if (logic_) logic_->touch();
         });

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "desktop/x11_window.h"
+#include "timer/timer_engine.h"
 #include "ui/cached_text_label.h"
 #include "ui/glyph_button.h"
 #include "ui/tooltip.h"
@@ -118,6 +119,7 @@ void MainWindow::build(const QString& bg, const QString& fg) {
     current_time_label->setAlignment(Qt::AlignCenter);
     current_time_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     set_colors(current_time_label, fg, bg);
+    current_time_label->installEventFilter(this);
     current_time_label->hide();
     column->addWidget(current_time_label, 3);
 
@@ -164,6 +166,14 @@ void MainWindow::create_buttons(const QString& bg, const QString& fg) {
     deadline_button = make("\U0001F4C5", "Open Deadline Settings", "Open the schedule window");
     open_url_button = make("\U0001F310", "Open Associated URL", "Open the configured web address in the browser");
     for (auto* button : button_frame->findChildren<QPushButton*>()) set_button_colors(button, bg, fg);
+    show_pause_action(false);
+}
+
+void MainWindow::show_pause_action(bool paused) {
+    pause_button->setText(QString::fromUtf8(paused ? kGlyphResume : kGlyphPause));
+    // The tooltip names both actions; a screen reader is told the one a press
+    // does now (setting the name announces the change).
+    pause_button->setAccessibleName(paused ? QStringLiteral("Resume Timer") : QStringLiteral("Pause Timer"));
 }
 
 void MainWindow::set_clock_visible(bool visible) {
@@ -361,6 +371,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == time_label && event->type() == QEvent::FontChange) {
         fit_button_bar();
+    } else if ((watched == time_label || watched == current_time_label) && event->type() == QEvent::Resize) {
+        // The labels' boxes change with the clock and the bar shown or hidden
+        // too, not only with the window; the fonts follow them.
+        if (on_resized) on_resized();
     } else if (watched == time_label && event->type() == QEvent::MouseButtonDblClick &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // After the press has been handled: a frame change may re-show the window.

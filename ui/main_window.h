@@ -51,7 +51,7 @@ public:
 
     // Called for the window manager's close request instead of closing.
     std::function<void()> on_close_request;
-    // Called after every size change of the window.
+    // Called after every size change of the window and of its two labels.
     std::function<void()> on_resized;
     // Left-button double click on the time display.
     std::function<void()> on_time_label_double_click;
@@ -68,6 +68,10 @@ public:
     void build(const QString& bg, const QString& fg);
     // Builds the warning glyph and the ten glyph buttons of the bar.
     void create_buttons(const QString& bg, const QString& fg);
+
+    // The pause button's glyph: "▶️" while the timer is paused (or stopped),
+    // else "⏸️"; its accessible name says in words what a press will do.
+    void show_pause_action(bool paused);
 
     // Shows or hides the clock label below the time display.
     void set_clock_visible(bool visible);

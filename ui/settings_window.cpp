@@ -5,10 +5,13 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
+#include <QSignalBlocker>
 
 #include <initializer_list>
 #include <limits>
 #include <utility>
+
+#include "schedule/number_text.h"
 
 namespace zelkora::ui {
 
@@ -78,7 +81,7 @@ SettingsNumbers settings_numbers(std::int64_t default_time, std::int64_t alert_t
 }
 
 std::optional<std::int64_t> field_number(const QString& field) {
-    const QString s = field.trimmed();
+    const QString s = schedule::ascii_number_text(field).trimmed();
     int start = 0;
     if (!s.isEmpty() && (s[0] == QLatin1Char('+') || s[0] == QLatin1Char('-'))) start = 1;
     if (start == s.size()) return std::nullopt;
@@ -155,8 +158,11 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent, Qt::Window | Q
     }
     modes->addStretch();
     column->addLayout(modes);
-    connect(modes_, &QButtonGroup::idClicked, this, [this](int id) {
-        if (on_mode_chosen) on_mode_chosen(QString::fromLatin1(kModes[static_cast<std::size_t>(id)]));
+    // Whatever checked the button: a click, the arrow keys, a screen reader's
+    // toggle action or a program. What is shown is what is saved.
+    connect(modes_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked && on_mode_chosen)
+            on_mode_chosen(QString::fromLatin1(kModes[static_cast<std::size_t>(id)]));
     });
     auto* countdown = row(column, 10);
     countdown->addWidget(label(text("设定倒计时时间:"), 12, this));
@@ -228,6 +234,7 @@ void SettingsWindow::place_on_screen(QSize screen) {
 }
 
 void SettingsWindow::set_mode(const QString& mode) {
+    const QSignalBlocker quiet(modes_);  // shown, not chosen
     modes_->setExclusive(false);  // lets an unknown mode leave all three unchecked
     for (std::size_t i = 0; i < kModes.size(); ++i)
         mode_buttons_[i]->setChecked(mode == QLatin1String(kModes[i]));

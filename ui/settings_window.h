@@ -24,7 +24,8 @@ struct SettingsNumbers {
 SettingsNumbers settings_numbers(std::int64_t default_time, std::int64_t alert_time);
 
 // A number field's value: a decimal whole number, optionally signed, with
-// blanks around it. Nothing for anything else (empty, letters, a fraction, or
+// blanks around it, digits of any script (full-width ones too) read as their
+// ASCII forms. Nothing for anything else (empty, letters, a fraction, or
 // beyond 64 bits).
 std::optional<std::int64_t> field_number(const QString& text);
 
@@ -53,7 +54,8 @@ public:
     // Checks the radio button of a mode (none for an unknown mode).
     void set_mode(const QString& mode);
     QRadioButton* mode_button(int index) const { return mode_buttons_[static_cast<std::size_t>(index)]; }
-    // A radio button was chosen.
+    // A radio button became the checked one, whatever checked it (set_mode
+    // does not count).
     std::function<void(const QString& mode)> on_mode_chosen;
 
     QLineEdit* hours_entry = nullptr;

@@ -12,11 +12,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "schedule/number_text.h"
+
 namespace zelkora::ui {
 
 QString step_spin_text(const QString& text, int min, int max, bool up) {
     bool ok = false;
-    double value = text.trimmed().toDouble(&ok);
+    double value = schedule::ascii_number_text(text).trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value)) {
         value = min;
     } else if (up) {

@@ -189,10 +189,12 @@ TEST(Accessibility, GlyphButtonsNamedByTheirTooltipsAndTheMenuByItsLabels) {
     auto& app = h.start();
     auto* w = h.window.get();
     for (auto* button : w->button_frame->findChildren<QPushButton*>()) {
-        EXPECT_EQ(button->accessibleName(), ui::tooltip_of(button)->text());
+        // The pause button names what it will do now (below).
+        if (button != w->pause_button) {
+            EXPECT_EQ(button->accessibleName(), ui::tooltip_of(button)->text());
+        }
         EXPECT_FALSE(button->accessibleDescription().isEmpty()) << button->accessibleName().toStdString();
     }
-    EXPECT_EQ(w->pause_button->accessibleName(), QStringLiteral("Pause/Resume Timer"));
     // One entry at a time (a bulk read of the tree is not safe on this Qt).
     QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(app.menu);
     ASSERT_NE(menu, nullptr);
@@ -201,6 +203,56 @@ TEST(Accessibility, GlyphButtonsNamedByTheirTooltipsAndTheMenuByItsLabels) {
     ASSERT_NE(quit, nullptr);
     EXPECT_EQ(quit->role(), QAccessible::MenuItem);
     EXPECT_TRUE(quit->text(QAccessible::Name).startsWith(QStringLiteral("退出")));
+}
+
+// The pause button's name says what a press will do now. (That a screen
+// reader hears of each change is seen on the accessibility bus, end to end:
+// this platform has no accessibility bridge.)
+TEST(Accessibility, ThePauseButtonIsNamedByWhatItWillDo) {
+    AppHarness h;
+    auto& app = h.start();
+    QPushButton* pause = h.window->pause_button;
+    ASSERT_FALSE(app.engine.paused);
+    EXPECT_EQ(pause->accessibleName(), QStringLiteral("Pause Timer"));
+    EXPECT_EQ(ui::tooltip_of(pause)->text(), QStringLiteral("Pause/Resume Timer"));
+    app.toggle_pause();
+    EXPECT_EQ(pause->accessibleName(), QStringLiteral("Resume Timer"));
+    QTest::keyClick(h.window.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(pause->accessibleName(), QStringLiteral("Pause Timer"));
+    app.cancel_timer();  // a cancelled run freezes the countdown too
+    EXPECT_EQ(pause->accessibleName(), QStringLiteral("Resume Timer"));
+    app.quick_timer(60);
+    EXPECT_EQ(pause->accessibleName(), QStringLiteral("Pause Timer"));
+}
+
+// An entry chosen through its accessibility action (how a screen reader or
+// an automation tool chooses) runs and closes the menu, the submenu's too, so
+// the keys reach the program again.
+TEST(Accessibility, AnEntryChosenThroughItsActionClosesTheMenu) {
+    AppHarness h;
+    auto& app = h.start();
+    h.window->show();
+    const auto press = [](QMenu* menu, int entry) {
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(menu)->child(entry);
+        ASSERT_NE(item, nullptr);
+        item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    app.show_context_menu(h.window->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(app.menu->isVisible());
+    press(app.menu, 12);  // "透明度"
+    settle();
+    EXPECT_FALSE(app.menu->isVisible());
+    EXPECT_EQ(app.current_opacity_index, 0);
+
+    app.show_context_menu(h.window->mapToGlobal(QPoint(20, 20)));
+    app.more_time_menu->popup(h.window->mapToGlobal(QPoint(60, 60)));
+    ASSERT_TRUE(app.more_time_menu->isVisible());
+    press(app.more_time_menu, 0);  // "15分钟"
+    settle();
+    EXPECT_FALSE(app.more_time_menu->isVisible());
+    EXPECT_FALSE(app.menu->isVisible());
+    EXPECT_EQ(h.window->time_label->text(), QStringLiteral("14:59"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 // ---- keys

@@ -117,6 +117,26 @@ TEST_F(RunApp, MessageBoxesAreInformationBoxesTitledInfo) {
     EXPECT_EQ(log.errors.size(), 0u);
 }
 
+// A run's box belongs to a window the user sees: the schedule window while it
+// is shown, the main window while it is hidden (never opened, or closed).
+TEST_F(RunApp, RunBoxesBelongToAShownWindow) {
+    start({});
+    h.window->show();
+    app->start_deadline_timer();  // builds the schedule window hidden
+    ASSERT_EQ(log.infos.size(), 1u);
+    EXPECT_EQ(log.infos[0].parent, h.window.get());
+    app->hide_deadline_window();  // shown after that box; Escape
+    app->deadline_list = {entry("08:00:00", "09:00:00", "60'00\"", "a")};
+    app->start_deadline_timer();
+    ASSERT_EQ(log.infos.size(), 2u);
+    EXPECT_EQ(log.infos[1].text, QString::fromUtf8("所有截止时间均已过。"));
+    EXPECT_EQ(log.infos[1].parent, h.window.get());
+    app->show_deadline_window();
+    app->start_deadline_timer();
+    ASSERT_EQ(log.infos.size(), 3u);
+    EXPECT_EQ(log.infos[2].parent, app->deadline_window);
+}
+
 // The fault as a user met it: an Edit dialog saved into its old row number
 // after a row above it was deleted.
 TEST_F(RunApp, AnEditorSavesIntoItsOwnEntryWhateverHappenedToTheList) {

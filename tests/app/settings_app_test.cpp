@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -122,6 +123,40 @@ TEST_F(SettingsCase, OkTakesSignedNumbersWithBlanksUnlimitedSavesAndCloses) {
     EXPECT_NE(saved.find("\"default_alert_time\": 115,"), std::string::npos);
     EXPECT_NE(saved.find("\"default_mode\": \"resume_last\""), std::string::npos);
     EXPECT_NE(saved.find("https://example.org/\\u7f51"), std::string::npos);
+}
+
+// Digits typed through a Chinese input method come full width, with the
+// full-width plus, minus and blank; other scripts' decimal digits count too.
+TEST_F(SettingsCase, FullWidthAndOtherScriptsDigitsAreTakenAsTheirNumbers) {
+    start();
+    ui::SettingsWindow* w = open();
+    type(w, {u("\u3000０１"), u("＋２０"), u("－３０\u3000"), u("١٢"), u("०५")});
+    QTest::mouseClick(w->ok_button, Qt::LeftButton);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(app->settings.default_time, 3600 + 20 * 60 - 30);
+    EXPECT_EQ(app->engine.alert_time, 12 * 60 + 5);
+}
+
+// However a start-up mode came to be checked (a click, the keys, a screen
+// reader's toggle action), the checked one is what "确定" and the exit save.
+TEST_F(SettingsCase, TheCheckedModeIsSavedWhateverCheckedIt) {
+    start();
+    ui::SettingsWindow* w = open();
+    QAccessibleInterface* radio = QAccessible::queryAccessibleInterface(w->mode_button(2));
+    ASSERT_NE(radio, nullptr);
+    ASSERT_NE(radio->actionInterface(), nullptr);
+    radio->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(w->mode_button(2)->isChecked());
+    QTest::mouseClick(w->ok_button, Qt::LeftButton);
+    EXPECT_EQ(app->settings.default_mode, "resume_last");
+
+    w = open();
+    EXPECT_TRUE(w->mode_button(2)->isChecked());
+    w->mode_button(1)->setChecked(true);
+    w->close();
+    app->on_close();
+    const std::string saved = h.read_config();
+    EXPECT_NE(saved.find("\"default_mode\": \"default_countdown\""), std::string::npos) << saved;
 }
 
 TEST_F(SettingsCase, FieldThatDoesNotConvertShowsErrorBoxAndWindowStaysOpen) {

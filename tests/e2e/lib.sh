@@ -150,3 +150,11 @@ e2e_screenshot() {
   xwininfo -root | sed -n 's/^ *Width: *//p' >"$1.width"
   import -silent -window root -depth 8 "rgb:$1"
 }
+
+# Starts openbox on the current display, with HOME in the test's own folder,
+# and waits until it manages the screen.
+e2e_start_openbox() {
+  export HOME="$E2E_TMP/home"
+  mkdir -p "$HOME"
+  e2e_start_wm openbox
+}

@@ -54,5 +54,49 @@ TEST(CachedTextLabel, FollowsColourAndFontChanges) {
     EXPECT_LT(small.height(), box.height());
 }
 
+// Digits whose colour is too close to the background's (below 3:1) get a thin
+// outline in black or white, whichever stands out more from the digits; the
+// colours themselves stay. Readable digits get none.
+TEST(CachedTextLabel, OutlinesDigitsThatDoNotStandOutFromTheBackground) {
+    struct Case {
+        const char *fg, *bg;
+        QColor outline;  // invalid: none
+    };
+    const Case cases[] = {
+        {"#FFD700", "#FFD54F", Qt::black},  // gold on amber, 1.01:1
+        {"white", "#2ECC71", Qt::black},    // 2.10:1
+        {"#004D40", "#212121", Qt::white},  // dark green on near black
+        {"white", "#2C3E50", QColor()},     // 10.98:1
+        {"black", "#ECF0F1", QColor()},
+    };
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <
+               60;
+    };
+    for (const Case& c : cases) {
+        CachedTextLabel label;
+        label.setAlignment(Qt::AlignCenter);
+        label.setFont(display_font(91));
+        set_colors(&label, c.fg, c.bg);
+        label.setText("08:08");
+        label.resize(370, 140);
+        const QImage image = label.grab().toImage();
+        int text = 0, black = 0, white = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                text += p == QColor(c.fg);
+                black +=
+                    near(p, Qt::black) && !near(QColor(c.fg), Qt::black) && !near(QColor(c.bg), Qt::black);
+                white +=
+                    near(p, Qt::white) && !near(QColor(c.fg), Qt::white) && !near(QColor(c.bg), Qt::white);
+            }
+        SCOPED_TRACE(std::string(c.fg) + " on " + c.bg);
+        EXPECT_GT(text, 2000);  // the digits keep their colour
+        EXPECT_EQ(black > 300, c.outline == Qt::black) << black;
+        EXPECT_EQ(white > 300, c.outline == Qt::white) << white;
+    }
+}
+
 }  // namespace
 }  // namespace zelkora::ui

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
@@ -173,6 +175,33 @@ TEST_F(EditorCase, StepsWrapAndWriteTwoDigits) {
     hour->down_button()->click();
     EXPECT_EQ(hour->text(), "23");
     EXPECT_EQ(e->fields()[EditorField::StartHour], "23");
+}
+
+// What a Chinese input method commits: full-width digits, plus, minus and
+// blank; other scripts' decimal digits too. Recomputed, stepped and saved as
+// their numbers.
+TEST_F(EditorCase, FullWidthDigitsFromAnInputMethodAreNumbers) {
+    ui::EntryEditor* e = add();
+    const auto commit = [&](EditorField f, const char* text) {
+        QLineEdit* edit = e->field(f)->line_edit();
+        edit->selectAll();
+        QInputMethodEvent event;
+        event.setCommitString(QString::fromUtf8(text));
+        QApplication::sendEvent(edit, &event);
+    };
+    commit(EditorField::StartHour, "\u3000０９");
+    commit(EditorField::DurationMinutes, "＋９０");
+    h.clock.advance(300);
+    EXPECT_EQ(shown(e, EditorField::EndHour), "10");
+    EXPECT_EQ(shown(e, EditorField::EndMinute), "30");
+    commit(EditorField::StartSecond, "١٥");
+    QTest::keyClick(e->field(EditorField::StartSecond)->line_edit(), Qt::Key_Up);
+    EXPECT_EQ(shown(e, EditorField::StartSecond), "16");
+    commit(EditorField::DurationSeconds, "－０");
+    e->save();
+    ASSERT_EQ(app->deadline_list.size(), 1u);
+    EXPECT_EQ(app->deadline_list[0].start_time, "09:00:16");
+    EXPECT_EQ(app->deadline_list[0].duration, "90'00\"");
 }
 
 TEST(SpinStep, FollowsTheTextAsTyped) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QStringList>
 #include <QTableView>
 #include <QToolButton>
@@ -22,6 +23,7 @@ namespace zelkora::testing {
 struct DialogLog {
     struct Box {
         QString title, text;
+        QPointer<QWidget> parent;  // the window the box belongs to
     };
     std::vector<Box> infos, errors;
     QString save_answer, open_answer;  // empty: the user cancels
@@ -44,8 +46,10 @@ struct DialogLog {
             suffix = s;
             return open_answer;
         };
-        d.information = [this](QWidget*, const QString& t, const QString& x) { infos.push_back({t, x}); };
-        d.error = [this](QWidget*, const QString& t, const QString& x) { errors.push_back({t, x}); };
+        d.information = [this](QWidget* p, const QString& t, const QString& x) {
+            infos.push_back({t, x, p});
+        };
+        d.error = [this](QWidget* p, const QString& t, const QString& x) { errors.push_back({t, x, p}); };
         return d;
     }
     int boxes() const { return static_cast<int>(infos.size() + errors.size()); }
