@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev nlohmann-json3-dev libcanberra-dev libx11-dev
+  qt6-base-dev nlohmann-json3-dev libcanberra-dev libx11-dev libxcb1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev
   # fuzz targets (libFuzzer) and the sanitizer run
@@ -32,7 +32,7 @@ done
 # and CI must never skip one.
 check_e2e_tools() {
   local tool
-  for tool in Xvfb xdotool xprop xwininfo openbox trayer import python3 pulseaudio pactl parec sox soxi; do
+  for tool in Xvfb xdotool xprop xwininfo xmessage openbox trayer import python3 pulseaudio pactl parec sox soxi; do
     command -v "$tool" >/dev/null || { echo "install-deps: $tool is still missing" >&2; exit 1; }
   done
 }
