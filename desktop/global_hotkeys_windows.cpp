@@ -78,21 +78,11 @@ public:
             return false;
         };
         const auto vk = virtual_key_of(key.key());
-        Qt::KeyboardModifiers rest = key.keyboardModifiers();
-        UINT modifiers = MOD_NOREPEAT;  // one action per press
-        const std::pair<Qt::KeyboardModifier, UINT> bits[] = {
-            {Qt::ShiftModifier, MOD_SHIFT},
-            {Qt::ControlModifier, MOD_CONTROL},
-            {Qt::AltModifier, MOD_ALT},
-            {Qt::MetaModifier, MOD_WIN},
-        };
-        for (const auto& [modifier, bit] : bits) {
-            if (rest.testFlag(modifier)) modifiers |= bit;
-            rest &= ~modifier;
-        }
-        if (!vk || rest != Qt::NoModifier) return fail(QStringLiteral("this key cannot be a hotkey"));
+        const auto modifiers = modifier_bits(key.keyboardModifiers(), {MOD_SHIFT, MOD_CONTROL, MOD_ALT, MOD_WIN});
+        if (!vk || !modifiers) return fail(QStringLiteral("this key cannot be a hotkey"));
         const int id = next_id_++;
-        if (!RegisterHotKey(nullptr, id, modifiers, *vk)) {
+        // MOD_NOREPEAT: one action per press, however long the key is held.
+        if (!RegisterHotKey(nullptr, id, *modifiers | MOD_NOREPEAT, *vk)) {
             const DWORD code = GetLastError();
             if (code == ERROR_HOTKEY_ALREADY_REGISTERED)
                 return fail(QStringLiteral("another program holds this key already"));

@@ -3,6 +3,8 @@
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
+#include "desktop/global_hotkeys.h"
+
 #include <array>
 #include <utility>
 
@@ -57,19 +59,9 @@ std::optional<std::uint32_t> keysym_of(Qt::Key key) {
 }
 
 std::optional<std::uint16_t> modifier_mask_of(Qt::KeyboardModifiers modifiers) {
-    std::uint16_t mask = 0;
-    const std::pair<Qt::KeyboardModifier, std::uint16_t> bits[] = {
-        {Qt::ShiftModifier, kShiftMask},
-        {Qt::ControlModifier, kControlMask},
-        {Qt::AltModifier, kMod1Mask},
-        {Qt::MetaModifier, kMod4Mask},
-    };
-    for (const auto& [modifier, bit] : bits) {
-        if (modifiers.testFlag(modifier)) mask |= bit;
-        modifiers &= ~modifier;
-    }
-    if (modifiers != Qt::NoModifier) return std::nullopt;
-    return mask;
+    const auto mask = modifier_bits(modifiers, {kShiftMask, kControlMask, kMod1Mask, kMod4Mask});
+    if (!mask) return std::nullopt;
+    return static_cast<std::uint16_t>(*mask);
 }
 
 std::vector<std::uint16_t> lock_variants(std::uint16_t mask, std::uint16_t num_lock_mask) {
