@@ -3,8 +3,9 @@
 
 #include <QWidget>
 
-#include <dwmapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <dwmapi.h>
 
 #include "desktop/window_cover.h"
 
