@@ -77,6 +77,8 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     // 17-18. Start the engine by the start-up mode; start the clock refresh.
     start_timer_on_startup();
     if (deps_.start_clock_refresh) update_current_time();
+    // The keys of the "Hotkeys" section, once there is an engine to drive.
+    register_hotkeys();
 
     // 19. The tray icon, on this thread (the toolkit's tray lives on the GUI
     // thread). Loading its image (and the image plugins) and reaching the tray

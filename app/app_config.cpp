@@ -51,7 +51,10 @@ void TransparentTimerApp::restore_defaults_file_side() {
     QString reason;
     if (store_->usable() && !remake_config_dir(&reason))
         std::printf("Zelkora: %s: %s\n", qUtf8Printable(store_->config_file()), qUtf8Printable(reason));
+    const auto hotkeys = settings.hotkeys;
     settings = store_->restore_defaults(screen_size(), file_exists);
+    // The fresh file has no hotkeys: the keys held so far are given back.
+    if (settings.hotkeys != hotkeys) register_hotkeys();
 }
 
 bool TransparentTimerApp::remake_config_dir(QString* reason) {
@@ -89,6 +92,7 @@ bool TransparentTimerApp::save_config(QString* error) {
     state.url_to_open = settings.url_to_open;
     state.default_mode = settings.default_mode;
     state.deadline_timers = settings.deadline_timers;
+    state.hotkeys = settings.hotkeys;
     if (store_->save_config(state, &reason)) return true;
     if (error) *error = QStringLiteral("%1: %2").arg(file, reason);
     return false;

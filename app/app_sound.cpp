@@ -14,6 +14,7 @@ void TransparentTimerApp::play_alert_sound() {
 }
 
 void TransparentTimerApp::play_time_up_sound() {
+    notify_time_up();  // for a user who cannot see the window
     if (QFileInfo(time_up_sound_file).isFile())
         _play_sound(time_up_sound_file);
     else

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "app/transparent_timer_app.h"
+#include "desktop/window_cover.h"
+#include "timer/time_format.h"
 
 namespace zelkora {
 
@@ -30,7 +32,47 @@ void TransparentTimerApp::create_tray_icon() {
     if (!error.isEmpty()) {
         std::printf("Error creating tray icon: %s\n", qUtf8Printable(error));
         std::fflush(stdout);
+        return;
     }
+    tray_tooltip_shown_ = options.title;
+    update_tray_tooltip();
+}
+
+QString TransparentTimerApp::tray_title() const {
+    // Set before the run's countdown starts, so its first redraw has the title.
+    if (engine.is_schedule)
+        if (const auto index = current_timer_index(); index && !deadline_list[*index].title.empty())
+            return QString::fromStdString(deadline_list[*index].title);
+    return QStringLiteral("Zelkora");
+}
+
+QString TransparentTimerApp::tray_tooltip() const {
+    // The stopwatch is a countdown from 0 that turns to overtime at once.
+    if (engine.counting_up || engine.initial_time == 0) return QStringLiteral("Zelkora");
+    return tray_title() + QString::fromUtf8(" — ") +
+           QString::fromStdString(display_text(engine.time_remaining, false));
+}
+
+void TransparentTimerApp::update_tray_tooltip() {
+    if (!tray_icon) return;
+    // Handed on only when it changes: a tray service may repaint or send it
+    // on the bus each time.
+    const QString text = tray_tooltip();
+    if (text == tray_tooltip_shown_) return;
+    tray_tooltip_shown_ = text;
+    tray_icon->set_tooltip(text);
+}
+
+bool TransparentTimerApp::window_out_of_sight() const {
+    if (!root->isVisible() || root->isMinimized()) return true;
+    return deps_.window_covered ? deps_.window_covered(root) : desktop::window_fully_covered(root);
+}
+
+void TransparentTimerApp::notify_time_up() {
+    if (!tray_icon || !window_out_of_sight()) return;
+    // A click on it runs on the next turn of the event loop, as a menu item does.
+    tray_icon->show_message(tray_title(), QString::fromUtf8("时间到"),
+                            [this] { QTimer::singleShot(0, this, [this] { show_window(); }); });
 }
 
 void TransparentTimerApp::show_window() {

@@ -10,8 +10,10 @@
 #include <optional>
 #include <vector>
 
+#include "app/command_line.h"
 #include "config/config.h"
 #include "config/config_store.h"
+#include "desktop/global_hotkeys.h"
 #include "desktop/sound.h"
 #include "desktop/tray.h"
 #include "schedule/editor_logic.h"
@@ -47,6 +49,10 @@ struct AppDeps {
     bool tray_after_first_frame = false;               // make it once the window is drawn
     // Re-makes CONFIG_DIR before each save (empty: desktop::prepare_config_dir).
     std::function<bool(QString* reason)> remake_config_dir;
+    desktop::HotkeysFactory make_hotkeys;              // global hotkeys (empty: none)
+    // The window system shows nothing of the main window, though it is shown
+    // and not minimised (empty: desktop::window_fully_covered).
+    std::function<bool(const QWidget*)> window_covered;
 };
 
 namespace schedule {
@@ -239,6 +245,23 @@ public:
     std::unique_ptr<desktop::TrayIcon> tray_icon;  // none when making it failed
     void create_tray_icon();
     void show_window();
+    // "Zelkora", or the entry's title while a schedule run counts it.
+    QString tray_title() const;
+    // The title and the time left while a countdown counts, else the title.
+    QString tray_tooltip() const;
+    // Follows the display: called with every redraw of the time.
+    void update_tray_tooltip();
+    // Hidden, minimised, or covered by other windows.
+    bool window_out_of_sight() const;
+    // At the zero of a countdown: a notification, when the window is out of sight.
+    void notify_time_up();
+
+    // ---- commands from outside: command line, global hotkeys (app_commands.cpp)
+    std::unique_ptr<desktop::GlobalHotkeys> global_hotkeys;  // none without any hotkey
+    // A command of the command line, carried out as its button or menu entry would.
+    void carry_out(const cli::Command& command);
+    // Takes the keys of the "Hotkeys" section (again), one line for each that fails.
+    void register_hotkeys();
 
     // ---- shutdown (app.cpp)
     void on_close();
@@ -263,6 +286,7 @@ private:
     AppDeps deps_;
     std::unique_ptr<config::ConfigStore> store_;
     std::optional<TickScheduler::Handle> clock_refresh_;
+    QString tray_tooltip_shown_;
     bool closing_ = false;      // the exit sequence is running
     QPoint press_position_;     // of the last left press, in the window
     bool dragging_ = false;     // that press has become a drag

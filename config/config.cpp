@@ -288,6 +288,13 @@ Settings settings_from(const Json& doc, const Builtins& builtins, ScreenSize scr
     if (const Json* timers = member(other, "deadline_timers")) {
         s.deadline_timers = *timers;
     }
+    // Only a section that is there comes back; its unusable keys are dropped.
+    if (const Json* keys = doc.is_object() ? member(doc, "Hotkeys") : nullptr; keys && keys->is_object()) {
+        s.hotkeys = Hotkeys{};
+        s.hotkeys->pause = read(*keys, "pause", std::optional<std::string>(), to_text);
+        s.hotkeys->reset = read(*keys, "reset", std::optional<std::string>(), to_text);
+        s.hotkeys->show = read(*keys, "show", std::optional<std::string>(), to_text);
+    }
     return s;
 }
 
@@ -356,6 +363,16 @@ std::string saved_config_text(const SavedState& state) {
     doc["Timer"] = std::move(timer);
     doc["Sound"] = std::move(sound);
     doc["Settings"] = std::move(other);
+    if (state.hotkeys) {
+        Json keys = Json::object();
+        const auto put = [&keys](const char* key, const std::optional<std::string>& sequence) {
+            if (sequence) keys[key] = *sequence;
+        };
+        put("pause", state.hotkeys->pause);
+        put("reset", state.hotkeys->reset);
+        put("show", state.hotkeys->show);
+        doc["Hotkeys"] = std::move(keys);
+    }
     return doc.dump(4, ' ', true, Json::error_handler_t::replace);
 }
 

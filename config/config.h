@@ -33,6 +33,16 @@ struct ScreenSize {
     int y = 0;
 };
 
+// The optional "Hotkeys" section: for each command, a key-sequence text as
+// written in the file ("Ctrl+Alt+P"), read by the application. A key that is
+// absent has no hotkey.
+struct Hotkeys {
+    std::optional<std::string> pause;
+    std::optional<std::string> reset;
+    std::optional<std::string> show;
+    bool operator==(const Hotkeys&) const = default;
+};
+
 // Every value the configuration file carries, as the application holds it.
 struct Settings {
     int window_width = 380;
@@ -53,6 +63,8 @@ struct Settings {
     std::string url_to_open = kFallbackUrl;
     std::string default_mode = "countdown";
     nlohmann::ordered_json deadline_timers = nlohmann::ordered_json::array();
+    // None when the file has no "Hotkeys" section: then none is written either.
+    std::optional<Hotkeys> hotkeys;
 };
 
 // The live values that the saved layout writes (see save_config).
@@ -65,6 +77,7 @@ struct SavedState {
     std::int64_t time_remaining = 0;   // written as last_time_remaining
     std::string alert_sound, time_up_sound, url_to_open, default_mode;
     nlohmann::ordered_json deadline_timers = nlohmann::ordered_json::array();
+    std::optional<Hotkeys> hotkeys;  // written as a last section when present
 };
 
 using FileExists = std::function<bool(const std::string& path)>;

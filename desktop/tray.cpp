@@ -23,12 +23,23 @@ public:
         icon_.setIcon(image);
         icon_.setToolTip(options.title);
         icon_.setContextMenu(&menu_);
+        QObject::connect(&icon_, &QSystemTrayIcon::messageClicked, &icon_, [this] {
+            if (message_clicked_) message_clicked_();
+        });
         icon_.show();
     }
     ~SystemTrayIcon() override { icon_.hide(); }
 
+    void set_tooltip(const QString& text) override { icon_.setToolTip(text); }
+    void show_message(const QString& title, const QString& text, std::function<void()> clicked) override {
+        message_clicked_ = std::move(clicked);
+        icon_.showMessage(title, text, icon_.icon(), kMessageMs);
+    }
+
 private:
-    QMenu menu_;  // outlives the icon that shows it
+    static constexpr int kMessageMs = 10000;  // the service's own rule may keep it longer
+    QMenu menu_;                              // outlives the icon that shows it
+    std::function<void()> message_clicked_;
     QSystemTrayIcon icon_;
 };
 

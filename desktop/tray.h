@@ -26,6 +26,13 @@ struct TrayOptions {
 class TrayIcon {
 public:
     virtual ~TrayIcon() = default;
+    // The hover text, in place of the title.
+    virtual void set_tooltip(const QString& /*text*/) {}
+    // A desktop notification: through the desktop's notification service
+    // where there is one, else a balloon beside the icon. A click on it calls
+    // `clicked`, as an item's action is called.
+    virtual void show_message(const QString& /*title*/, const QString& /*text*/,
+                              std::function<void()> /*clicked*/) {}
 };
 
 // Makes a tray icon. An image that cannot be read gives nothing, with the

@@ -42,6 +42,7 @@ SavedState saved_from(const Settings& s) {
     st.url_to_open = s.url_to_open;
     st.default_mode = s.default_mode;
     st.deadline_timers = s.deadline_timers;
+    st.hotkeys = s.hotkeys;
     return st;
 }
 
@@ -53,7 +54,8 @@ bool same(const Settings& a, const Settings& b) {
            a.default_time == b.default_time && a.default_alert_time == b.default_alert_time &&
            a.last_time_remaining == b.last_time_remaining && a.alert_sound == b.alert_sound &&
            a.time_up_sound == b.time_up_sound && a.url_to_open == b.url_to_open &&
-           a.default_mode == b.default_mode && a.deadline_timers == b.deadline_timers;
+           a.default_mode == b.default_mode && a.deadline_timers == b.deadline_timers &&
+           a.hotkeys == b.hotkeys;
 }
 
 }  // namespace

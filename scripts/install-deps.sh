@@ -37,7 +37,7 @@ done
 # and CI must never skip one.
 check_e2e_tools() {
   local tool
-  for tool in Xvfb xdotool xprop xwininfo openbox trayer import python3 pulseaudio pactl parec sox soxi \
+  for tool in Xvfb xdotool xprop xwininfo xmessage openbox trayer import python3 pulseaudio pactl parec sox soxi \
     mutter xrandr weston Xwayland od dbus-daemon; do
     command -v "$tool" >/dev/null || { echo "install-deps: $tool is still missing" >&2; exit 1; }
   done

@@ -11,9 +11,26 @@ namespace {
 
 using testing::AppHarness;
 
+// A tray icon that notes every tooltip and notification it is given.
+struct RecordingTray : desktop::TrayIcon {
+    std::vector<QString>* tooltips;
+    std::vector<QString>* messages;
+    std::function<void()>* clicked;
+    RecordingTray(std::vector<QString>* t, std::vector<QString>* m, std::function<void()>* c)
+        : tooltips(t), messages(m), clicked(c) {}
+    void set_tooltip(const QString& text) override { tooltips->push_back(text); }
+    void show_message(const QString& title, const QString& text, std::function<void()> on_click) override {
+        messages->push_back(title + QStringLiteral(": ") + text);
+        *clicked = std::move(on_click);
+    }
+};
+
 // A harness whose tray factory keeps what it was asked to show.
 struct TrayCase : ::testing::Test {
     AppHarness h;
+    std::vector<QString> tooltips, messages;
+    std::function<void()> message_clicked;  // of the last message
+    bool covered = false;                   // the window system's answer
     std::optional<desktop::TrayOptions> options;
     QString failure;  // non-empty: the factory fails with it
     bool after_first_frame = false;
@@ -21,18 +38,21 @@ struct TrayCase : ::testing::Test {
     TransparentTimerApp& start() {
         h.adjust_deps = [this](AppDeps& deps) {
             deps.tray_after_first_frame = after_first_frame;
-            deps.make_tray = [this](const desktop::TrayOptions& s, QString* error) -> std::unique_ptr<desktop::TrayIcon> {
+            deps.window_covered = [this](const QWidget*) { return covered; };
+            deps.make_tray = [this](const desktop::TrayOptions& s,
+                                    QString* error) -> std::unique_ptr<desktop::TrayIcon> {
                 if (!failure.isEmpty()) {
                     *error = failure;
                     return nullptr;
                 }
                 options = s;
-                return std::make_unique<desktop::TrayIcon>();
+                return std::make_unique<RecordingTray>(&tooltips, &messages, &message_clicked);
             };
         };
         return h.start();
     }
     void pick(int item) { options->items.at(static_cast<std::size_t>(item)).action(); }
+    QString tooltip() const { return tooltips.empty() ? options->title : tooltips.back(); }
 };
 
 TEST_F(TrayCase, NameTitleIconAndThreeItemsInOrder) {
@@ -139,6 +159,114 @@ TEST_F(TrayCase, AFailureIsOneLineAndTheProgramRunsOnWithoutTheIcon) {
     EXPECT_EQ(h.window->time_label->text(), "00:03");
     app.on_close();
     EXPECT_EQ(h.exits, std::vector<int>{0});
+}
+
+TEST_F(TrayCase, TheTooltipShowsTheTimeLeftWhileACountdownCounts) {
+    h.write_config(R"({"Settings": {"default_mode": "default_countdown"}})");
+    auto& app = start();
+    EXPECT_EQ(tooltip(), QString::fromUtf8("Zelkora — 19:59"));
+    h.seconds(2);
+    EXPECT_EQ(tooltip(), QString::fromUtf8("Zelkora — 19:57"));
+    app.toggle_pause();
+    h.seconds(3);
+    EXPECT_EQ(tooltip(), QString::fromUtf8("Zelkora — 19:57"));  // held, as the display
+    app.quick_timer(2 * 3600);
+    EXPECT_EQ(tooltip(), QString::fromUtf8("Zelkora — 01:59:59"));
+    app.counting_down_timer();
+    EXPECT_EQ(tooltip(), "Zelkora");  // the stopwatch counts no time left
+    h.seconds(3);
+    // Handed on only when it changed: no cost for the seconds that count up.
+    const std::vector<QString> expected = {
+        QString::fromUtf8("Zelkora — 19:59"),    QString::fromUtf8("Zelkora — 19:58"),
+        QString::fromUtf8("Zelkora — 19:57"),    QString::fromUtf8("Zelkora — 02:00:00"),
+        QString::fromUtf8("Zelkora — 01:59:59"), QStringLiteral("Zelkora")};
+    EXPECT_EQ(tooltips, expected);
+}
+
+TEST_F(TrayCase, DuringAScheduleRunTheTooltipNamesTheEntry) {
+    h.wall_follows_clock = true;
+    auto& app = start();
+    app.loaded_deadline_list = {
+        schedule::make_entry("10:00:00", "10:00:03", "00'03\"", "\xe6\x99\xa8\xe4\xbc\x9a",
+                             schedule::kStatusWaiting),
+        schedule::make_entry("10:00:03", "10:30:00", "29'57\"", "", schedule::kStatusWaiting)};
+    const auto quietly = [](const std::function<void()>& f) {  // the run's own lines
+        ::testing::internal::CaptureStdout();
+        f();
+        ::testing::internal::GetCapturedStdout();
+    };
+    quietly([&] { app.start_deadline_timer(QStringLiteral("start")); });
+    EXPECT_EQ(tooltip(), QString::fromUtf8("晨会 — 00:03"));
+    quietly([&] { h.seconds(4); });  // the next entry
+    ASSERT_TRUE(app.current_timer_index().has_value());
+    EXPECT_EQ(app.deadline_list[*app.current_timer_index()].title, "");
+    EXPECT_EQ(tooltip(),
+              QString::fromUtf8("Zelkora — ") + h.window->time_label->text());  // no title: the name
+}
+
+// Where the window is at the zero of a 3 s countdown, and whether that zero
+// brings a notification.
+struct NotificationCase {
+    const char* name;
+    std::function<void(ui::MainWindow&)> place;
+    bool covered;
+    bool notified;
+};
+
+TEST_F(TrayCase, AtZeroANotificationOnlyWhenTheWindowIsOutOfSightAndOnce) {
+    const NotificationCase cases[] = {
+        {"shown", [](ui::MainWindow& w) { w.show(); }, false, false},
+        {"hidden", [](ui::MainWindow& w) { w.hide(); }, false, true},
+        {"minimised", [](ui::MainWindow& w) { w.showMinimized(); }, false, true},
+        {"covered", [](ui::MainWindow& w) { w.show(); }, true, true},
+    };
+    for (const NotificationCase& c : cases) {
+        messages.clear();
+        auto& app = start();
+        app.carry_out({cli::CommandKind::Start, 3});
+        c.place(*h.window);
+        covered = c.covered;
+        h.seconds(2);
+        EXPECT_TRUE(messages.empty()) << c.name;
+        h.seconds(1);
+        const std::vector<QString> once = {QString::fromUtf8("Zelkora: 时间到")};
+        EXPECT_EQ(messages, c.notified ? once : std::vector<QString>{}) << c.name;
+        h.seconds(5);  // overtime: nothing more
+        EXPECT_EQ(messages, c.notified ? once : std::vector<QString>{}) << c.name;
+        h.app.reset();
+        h.window.reset();
+    }
+}
+
+TEST_F(TrayCase, NoNotificationForTheStopwatchNorWithoutATray) {
+    auto& app = start();
+    h.window->hide();
+    app.counting_down_timer();
+    h.seconds(3);
+    EXPECT_TRUE(messages.empty());
+    h.app.reset();
+    h.window.reset();
+    failure = QStringLiteral("no system tray is available");
+    ::testing::internal::CaptureStdout();
+    auto& without = start();
+    ::testing::internal::GetCapturedStdout();
+    without.quick_timer(1);  // reaches zero on the next tick, with nobody to tell
+    h.seconds(2);
+    EXPECT_EQ(h.sound.calls.size(), 1u);
+}
+
+TEST_F(TrayCase, AClickOnTheNotificationShowsTheWindow) {
+    auto& app = start();
+    app.quick_timer(1);
+    h.window->hide();
+    h.seconds(1);
+    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_TRUE(message_clicked);
+    message_clicked();
+    EXPECT_FALSE(h.window->isVisible());  // not inside the tray's own handling
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(h.window->isVisible());
+    EXPECT_EQ(h.window->size(), QSize(466, 300));
 }
 
 }  // namespace

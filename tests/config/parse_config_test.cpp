@@ -20,6 +20,13 @@ bool exists_in_test(const std::string& path) {
 
 using Fields = std::map<std::string, std::string>;
 
+// "none" without the section; else each key as key=text, "-" for an absent one.
+std::string hotkeys_text(const std::optional<Hotkeys>& keys) {
+    if (!keys) return "none";
+    const auto one = [](const std::optional<std::string>& key) { return key.value_or("-"); };
+    return "pause=" + one(keys->pause) + " reset=" + one(keys->reset) + " show=" + one(keys->show);
+}
+
 Fields fields_of(const Settings& s) {
     std::ostringstream opacity;
     opacity << s.opacity;
@@ -42,6 +49,7 @@ Fields fields_of(const Settings& s) {
         {"url_to_open", s.url_to_open},
         {"default_mode", s.default_mode},
         {"deadline_timers", s.deadline_timers.dump()},
+        {"hotkeys", hotkeys_text(s.hotkeys)},
     };
 }
 
@@ -67,6 +75,7 @@ Fields default_fields() {
         {"url_to_open", kFallbackUrl},
         {"default_mode", "countdown"},
         {"deadline_timers", "[]"},
+        {"hotkeys", "none"},
     };
 }
 
@@ -168,6 +177,19 @@ const ReadCase kReadCases[] = {
     {"timers_object", R"({"Settings": {"deadline_timers": {"k": []}}})", {{"deadline_timers", R"({"k":[]})"}}},
     {"timers_string", R"({"Settings": {"deadline_timers": "none"}})", {{"deadline_timers", R"("none")"}}},
     {"timers_null", R"({"Settings": {"deadline_timers": null}})", {{"deadline_timers", "null"}}},
+
+    {"hotkeys_all",
+     R"({"Hotkeys": {"pause": "Ctrl+Alt+P", "reset": "Meta+F5", "show": ""}})",
+     {{"hotkeys", "pause=Ctrl+Alt+P reset=Meta+F5 show="}}},
+    {"hotkeys_some",
+     R"({"Hotkeys": {"show": "Ctrl+Shift+Z"}})",
+     {{"hotkeys", "pause=- reset=- show=Ctrl+Shift+Z"}}},
+    {"hotkeys_unusable_keys_dropped",
+     R"({"Hotkeys": {"pause": 5, "reset": null, "quit": "Ctrl+Q"}})",
+     {{"hotkeys", "pause=- reset=- show=-"}}},
+    {"hotkeys_empty_section_kept", R"({"Hotkeys": {}})", {{"hotkeys", "pause=- reset=- show=-"}}},
+    {"hotkeys_not_a_section", R"({"Hotkeys": ["Ctrl+Alt+P"]})", {}},
+    {"hotkeys_inside_settings_ignored", R"({"Settings": {"Hotkeys": {"pause": "Ctrl+P"}}})", {}},
 };
 
 class ReadTable : public ::testing::TestWithParam<ReadCase> {};

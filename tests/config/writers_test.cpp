@@ -56,7 +56,8 @@ TEST(FreshConfigText, MatchesGoldenFile) {
 
 TEST(SavedConfigText, MatchesGoldenFile) { EXPECT_EQ(saved_config_text(full_state()), fixture("saved.json")); }
 
-TEST(SavedConfigText, EmptyScheduleListStaysOnItsLine) {
+// The state a first start saves: every value at its default.
+SavedState default_state() {
     SavedState s;
     s.width = 380;
     s.height = 150;
@@ -72,7 +73,22 @@ TEST(SavedConfigText, EmptyScheduleListStaysOnItsLine) {
     s.time_up_sound = "/res/time_up.wav";
     s.url_to_open = kFallbackUrl;
     s.default_mode = "countdown";
-    EXPECT_EQ(saved_config_text(s), fixture("saved_empty_list.json"));
+    return s;
+}
+
+TEST(SavedConfigText, EmptyScheduleListStaysOnItsLine) {
+    EXPECT_EQ(saved_config_text(default_state()), fixture("saved_empty_list.json"));
+}
+
+TEST(SavedConfigText, HotkeysSectionComesLastWithTheKeysItHad) {
+    SavedState s = default_state();
+    s.hotkeys = Hotkeys{"Ctrl+Alt+P", std::nullopt, "Ctrl+Alt+\xe2\x82\xac"};
+    EXPECT_EQ(saved_config_text(s), fixture("saved_hotkeys.json"));
+    // An empty section stays one, so a file read and saved keeps it.
+    s.hotkeys = Hotkeys{};
+    const std::string text = saved_config_text(s);
+    const std::string end = "\n    },\n    \"Hotkeys\": {}\n}";
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
 }
 
 TEST(SavedConfigText, OpacityInShortestFormWithFraction) {
@@ -99,6 +115,11 @@ TEST(SavedConfigText, ReadsBackToTheSameValues) {
     EXPECT_EQ(read->time_up_sound, state.time_up_sound);
     EXPECT_EQ(read->url_to_open, state.url_to_open);
     EXPECT_EQ(read->deadline_timers, state.deadline_timers);
+    EXPECT_FALSE(read->hotkeys.has_value());
+    SavedState with_keys = state;
+    with_keys.hotkeys = Hotkeys{"Ctrl+Alt+P", "F9", std::nullopt};
+    EXPECT_EQ(parse_config(saved_config_text(with_keys), {"/a", "/b"}, {1920, 1080}, any_file)->hotkeys,
+              with_keys.hotkeys);
 }
 
 TEST(Writers, FreshTextReadsAsTheFreshDefaults) {
