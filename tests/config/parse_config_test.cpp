@@ -189,7 +189,7 @@ const ReadCase kReadCases[] = {
      {{"hotkeys", "pause=- reset=- show=-"}}},
     {"hotkeys_empty_section_kept", R"({"Hotkeys": {}})", {{"hotkeys", "pause=- reset=- show=-"}}},
     {"hotkeys_not_a_section", R"({"Hotkeys": ["Ctrl+Alt+P"]})", {}},
-    {"hotkeys_inside_settings_ignored", R"({"Settings": {"Hotkeys": {"pause": "Ctrl+P"}}})", {}},
+    {"hotkeys_in_settings_ignored", R"({"Settings": {"Hotkeys": {"pause": "Ctrl+P"}}})", {}},
 };
 
 class ReadTable : public ::testing::TestWithParam<ReadCase> {};
