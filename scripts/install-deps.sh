@@ -14,7 +14,9 @@ packages=(
   # sound on Linux
   libcanberra-pulse pulseaudio pulseaudio-utils sox
   # headless runs and end-to-end tests
-  xvfb xauth xdotool x11-utils openbox trayer imagemagick python3 procps
+  xvfb xauth xdotool x11-utils openbox trayer imagemagick python3 procps mount
+  # the session end-to-end test's own session manager (XSMP)
+  libsm-dev libice-dev
   # fonts for the glyphs, the Chinese texts and "Helvetica"
   fonts-noto-color-emoji fonts-noto-cjk fonts-urw-base35 fontconfig
   # the Debian package and its checks (scripts/package.sh, tests/packaging)
@@ -32,7 +34,7 @@ done
 # and CI must never skip one.
 check_e2e_tools() {
   local tool
-  for tool in Xvfb xdotool xprop xwininfo openbox trayer import python3 pulseaudio pactl parec sox soxi; do
+  for tool in Xvfb xdotool xprop xwininfo openbox trayer import python3 pulseaudio pactl parec sox soxi mount umount dd; do
     command -v "$tool" >/dev/null || { echo "install-deps: $tool is still missing" >&2; exit 1; }
   done
 }

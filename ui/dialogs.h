@@ -33,4 +33,8 @@ struct Dialogs {
 // The real dialogs (QFileDialog, QMessageBox).
 Dialogs real_dialogs();
 
+// Answers every open modal dialog (a message box, a file dialog) as if it
+// were cancelled, so that whoever waits for it goes on.
+void close_modal_dialogs();
+
 }  // namespace zelkora::ui

@@ -1,5 +1,5 @@
-# Shared helpers for the end-to-end tests: a private Xvfb, a private TMPDIR,
-# and cleanup of everything started, whatever happens.
+# Shared helpers for the end-to-end tests: a private Xvfb, a private settings
+# folder, and cleanup of everything started, whatever happens.
 # shellcheck shell=bash
 
 E2E_PIDS=()
@@ -45,12 +45,13 @@ e2e_start_xvfb() {
   export DISPLAY=":$num"
 }
 
-# Starts the program $1 with its own TMPDIR ($2, default $E2E_TMP/tmp; made
-# here) and its output in out.txt there; sets home and app.
+# Starts the program $1 with its own folder $home ($2, default $E2E_TMP/tmp;
+# made here) as both its TMPDIR and its XDG_CONFIG_HOME, so that its settings
+# are in $home/Zelkora, and its output in out.txt there; sets home and app.
 e2e_start_app() {
   home=${2:-$E2E_TMP/tmp}
   mkdir -p "$home"
-  TMPDIR="$home" "$1" >"$home/out.txt" 2>&1 &
+  TMPDIR="$home" XDG_CONFIG_HOME="$home" "$1" >"$home/out.txt" 2>&1 &
   app=$!
   E2E_PIDS+=($app)
 }
