@@ -17,6 +17,7 @@
 #endif
 
 #include "schedule/schedule_file.h"
+#include "support/files.h"
 #include "tests/ui/schedule_test_support.h"
 #include "ui/settings_window.h"
 
@@ -27,19 +28,10 @@ using testing::AppHarness;
 using testing::DialogLog;
 using testing::entry;
 
-QString schedule_file(const AppHarness& h) {
-    return h.config_dir() + QStringLiteral("/Zelkora_schedule.json");
-}
-
-std::string read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(none)");
-}
+std::string read(const QString& path) { return testing::contents(path).toStdString(); }
 
 void write(const QString& path, const std::string& text) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text.data(), static_cast<qint64>(text.size()));
+    testing::put(path, QByteArray::fromStdString(text));
 }
 
 #ifndef Q_OS_WIN
@@ -81,7 +73,7 @@ struct Started {
     void start(const schedule::DeadlineList& schedule = {}) {
         if (!schedule.empty()) {
             QDir().mkpath(h.config_dir());
-            write(schedule_file(h), schedule::serialize_schedule(schedule));
+            write(h.schedule_file(), schedule::serialize_schedule(schedule));
         }
         h.wall_follows_clock = true;
         app = &testing::start_with_dialogs(h, log);
@@ -166,7 +158,7 @@ TEST(Saving, EachChangeIsOnDiskWithinTwoSeconds) {
     for (const Case& c : cases) {
         Started s;
         s.start(three);
-        const QString file = c.schedule ? schedule_file(s.h) : s.h.config_file();
+        const QString file = c.schedule ? s.h.schedule_file() : s.h.config_file();
         s.pass(5000);
         const auto holds = [&] { return read(file).find(c.text) != std::string::npos; };
         ASSERT_EQ(holds(), c.gone) << c.what << "\n" << read(file);
@@ -220,7 +212,7 @@ TEST_F(SavingTest, NothingIsWrittenWhenTheTextComesOutTheSame) {
 TEST_F(SavingTest, AnIdleProgramWritesNothingAndACountingOneOnceAMinute) {
     start();
     Writes config(h.config_file());
-    Writes schedule(schedule_file(h));
+    Writes schedule(h.schedule_file());
     const std::string fresh = read(h.config_file());
     ASSERT_EQ(fresh.find('\n'), std::string::npos);  // the one-line fresh file
     ASSERT_TRUE(app->engine.running && !app->engine.paused);
@@ -297,10 +289,10 @@ TEST_F(SavingTest, AFailedSaveIsSaidOnceAndTriedAgainWithTheNextChange) {
 TEST_F(SavingTest, ACheckpointSavesBothFilesAndTheProgramRunsOn) {
     start({entry("08:00:00", "09:00:00", "60'00\"", "a")});
     ASSERT_TRUE(QFile::remove(h.config_file()));
-    ASSERT_TRUE(QFile::remove(schedule_file(h)));
+    ASSERT_TRUE(QFile::remove(h.schedule_file()));
     app->save_all_files();
     EXPECT_EQ(read(h.config_file()).rfind("{\n    \"Window\"", 0), 0u);
-    EXPECT_NE(read(schedule_file(h)).find("\"title\": \"a\""), std::string::npos);
+    EXPECT_NE(read(h.schedule_file()).find("\"title\": \"a\""), std::string::npos);
     EXPECT_TRUE(h.exits.empty());
     EXPECT_TRUE(app->engine.running);
 }
@@ -310,7 +302,7 @@ TEST_F(SavingTest, ACheckpointSavesBothFilesAndTheProgramRunsOn) {
 TEST(ExitWithABoxOpen, ATerminationSignalClosesTheBoxAndTheSequenceEnds) {
     AppHarness h;
     auto& app = h.start();  // the real message boxes
-    QDir().mkpath(schedule_file(h));
+    QDir().mkpath(h.schedule_file());
     QFile::remove(h.config_file());
     QDir().mkpath(h.config_file());
 
@@ -353,7 +345,8 @@ TEST(ExitWithABoxOpen, ATerminationSignalClosesTheBoxAndTheSequenceEnds) {
               std::string::npos)
         << printed_while_box_open;
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_NE(out.find("Error during shutdown: " + schedule_file(h).toStdString()), std::string::npos) << out;
+    EXPECT_NE(out.find("Error during shutdown: " + h.schedule_file().toStdString()), std::string::npos)
+        << out;
     EXPECT_EQ(h.exits, std::vector<int>{0});
 }
 #endif

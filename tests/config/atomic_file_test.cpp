@@ -14,23 +14,14 @@
 #include <sys/stat.h>
 #endif
 
+#include "support/files.h"
+
 namespace zelkora::config {
 namespace {
 
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void put(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
-QStringList entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
+using testing::contents;
+using testing::entries;
+using testing::put;
 
 TEST(WriteFileAtomically, ReplacesWholeFile) {
     QTemporaryDir tmp;

@@ -17,6 +17,8 @@
 #include <csignal>
 #endif
 
+#include "support/files.h"
+
 namespace zelkora::config {
 namespace {
 
@@ -25,20 +27,9 @@ constexpr ScreenSize kScreen{1920, 1080};
 
 bool no_files(const std::string&) { return false; }
 
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void put(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
-QStringList entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
+using testing::contents;
+using testing::entries;
+using testing::put;
 
 SavedState some_state() {
     SavedState s;

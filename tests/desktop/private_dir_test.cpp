@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_LINUX
 #include <sys/fsuid.h>
+#endif
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -200,14 +202,20 @@ TEST_F(TakeOverSettings, AnUnreadableFileIsLeftBehindAndSaidSo) {
     // Root reads everything: this thread drops its file rights, and the
     // folders on the way let anybody through.
     const bool root = ::geteuid() == 0;
+#ifndef Q_OS_LINUX
+    if (root) GTEST_SKIP() << "root reads every file";
+#else
     if (root) {
         for (const QString& dir : {tmp.path(), tmp.filePath(QStringLiteral("tmp")), old_dir})
             ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0711), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0777), 0);
         ::setfsuid(65534);
     }
+#endif
     const TakeOver done = take_over_settings(old_dir, target, names);
+#ifdef Q_OS_LINUX
     if (root) ::setfsuid(0);
+#endif
     EXPECT_EQ(done.taken, QStringList{names[1]});
     ASSERT_EQ(done.diagnostics.size(), 2);
     EXPECT_TRUE(done.diagnostics[0].endsWith(QStringLiteral(": Permission denied")))
