@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QColor>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -69,9 +68,9 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     bind_events();
 
     // 16. The window manager's close request runs the exit sequence, and so
-    // does the end of the desktop session (logout, shutdown). The session's
-    // request to save (a checkpoint, or the first step of its end) only saves:
-    // whether the session ends is told apart, by its end.
+    // does the end of the desktop session (logout, shutdown), which reaches
+    // us as the toolkit's quit. The session's request to save (a checkpoint,
+    // or the first step of an end that may yet be cancelled) only saves.
     root->on_close_request = [this] { on_close(); };
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(gui, &QGuiApplication::commitDataRequest, this,

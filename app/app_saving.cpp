@@ -1,7 +1,6 @@
 // Saving: the configuration and the schedule, at exit, at the desktop's
 // checkpoint, and as you go.
 
-#include <QDir>
 #include <QRect>
 
 #include <cstdio>
