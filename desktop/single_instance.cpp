@@ -112,6 +112,11 @@ void InstanceServer::serve(QLocalSocket* socket) {
 }
 
 void InstanceServer::answer(QLocalSocket* socket, const InstanceReply& reply) {
+    // A client that has gone gets nothing, but the work still runs.
+    if (socket->state() != QLocalSocket::ConnectedState) {
+        if (reply.after_sent) QTimer::singleShot(0, this, reply.after_sent);
+        return;
+    }
     QString line = reply.ok ? QStringLiteral("ok") : QStringLiteral("error");
     if (!reply.text.isEmpty()) line += QLatin1Char(' ') + one_line(reply.text);
     socket->write(line.toUtf8() + '\n');
