@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QColor>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -69,16 +68,36 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     bind_events();
 
     // 16. The window manager's close request runs the exit sequence, and so
-    // does the end of the desktop session (logout, shutdown).
+    // does the end of the desktop session (logout, shutdown), which reaches
+    // us as the toolkit's quit. The session's request to save (a checkpoint,
+    // or the first step of an end that may yet be cancelled) only saves.
     root->on_close_request = [this] { on_close(); };
-    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { on_exit_request(); });
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager&) { save_all_files(); });
+        connect(gui, &QCoreApplication::aboutToQuit, this, [this] { on_exit_request(); });
+    }
 
     // 17-18. Start the engine by the start-up mode; start the clock refresh.
+    // The remaining time in the file is a minute old at most from now on.
+    saved_time_remaining_ = settings.last_time_remaining;
+    time_saved_at_ms_ = deps_.scheduler->now_ms();
     start_timer_on_startup();
     if (deps_.start_clock_refresh) update_current_time();
     // The keys of the "Hotkeys" section, once there is an engine to drive.
     register_hotkeys();
+
+    // Saving as you go starts from what the files hold: the state as loaded
+    // (a fresh file keeps its layout until something changes). What the
+    // steps above did is no change.
+    config_on_disk_ = config::saved_config_text(saved_state(saved_time_remaining_));
+    if (deps_.config_dir_usable) {
+        config_save_ = std::make_unique<DeferredTask>(*deps_.scheduler, kSaveDelayMs,
+                                                      [this] { save_config_when_changed(); });
+        schedule_save_ = std::make_unique<DeferredTask>(*deps_.scheduler, kSaveDelayMs,
+                                                        [this] { save_schedule_when_changed(); });
+    }
+    root->on_moved = [this] { config_changed(); };
 
     // 19. The tray icon, on this thread (the toolkit's tray lives on the GUI
     // thread). Loading its image (and the image plugins) and reaching the tray
@@ -151,7 +170,10 @@ void TransparentTimerApp::bind_events() {
     k.bind(Qt::KeypadModifier | Qt::Key_Enter, KeyScope::EntryEditor, save_editor);
     hooks.show_deadline_window = [this] { show_deadline_window(); };  // the bar's 📅
 
-    root->on_resized = [this] { resize_font(); };
+    root->on_resized = [this] {
+        resize_font();
+        config_changed();
+    };
 }
 
 void TransparentTimerApp::on_close() {
@@ -160,13 +182,18 @@ void TransparentTimerApp::on_close() {
     if (closing_) return;
     closing_ = true;
     root->on_first_frame = nullptr;  // no tray icon once the exit has begun
+    // Everything is written below, as it is now.
+    if (config_save_) config_save_->cancel();
+    if (schedule_save_) schedule_save_->cancel();
     // Every step runs, whatever became of the one before: a settings problem
-    // must not cost the day's schedule.
+    // must not cost the day's schedule. Each line goes out at once, also when
+    // a box of a later step waits for an answer.
     const auto step = [](const std::function<void()>& run) {
         try {
             run();
         } catch (const std::exception& e) {
             std::printf("Error during shutdown: %s\n", e.what());
+            std::fflush(stdout);
         }
     };
     const auto check = [](bool ok, const QString& error) {
@@ -182,11 +209,8 @@ void TransparentTimerApp::on_close() {
             check(save_config(&error), error);
         });
         step([&] {
-            QString reason;
-            const QString file = QDir(deps_.config_dir).filePath(QString::fromLatin1(schedule::kScheduleFileName));
-            const bool folder = remake_config_dir(&reason);
-            check(folder, QStringLiteral("%1: %2").arg(file, reason));
             QString error;
+            check(!schedule_store || remake_schedule_dir(&error), error);
             check(save_schedule_timers(&error), error);
         });
     }
@@ -194,18 +218,37 @@ void TransparentTimerApp::on_close() {
     // Leaving the event loop and destroying the windows is left to the end of
     // the process, which comes at once: nothing may run in between.
     std::fflush(stdout);
-    closing_ = false;  // only tests get here again
+    // Only tests get here again.
+    closing_ = false;
+    if (unattended_) {
+        dialogs.error = attended_error_;
+        unattended_ = false;
+    }
     if (deps_.exit_process) deps_.exit_process(0);
 }
 
 void TransparentTimerApp::on_exit_request() {
-    // Nobody may be there to answer a box: say it on the output instead.
-    const auto keep = dialogs.error;
-    dialogs.error = [](QWidget*, const QString& title, const QString& text) {
-        std::printf("%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
-    };
+    // Nobody may be there to answer a box: say it on the output instead, for
+    // the rest of the sequence.
+    if (!unattended_) {
+        unattended_ = true;
+        attended_error_ = dialogs.error;
+        dialogs.error = [](QWidget*, const QString& title, const QString& text) {
+            std::printf("%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
+            std::fflush(stdout);
+        };
+    }
+    // A box already open (one of the sequence's own, or any other) is
+    // answered now: the sequence goes on once it has gone.
+    ui::close_modal_dialogs();
     on_close();
-    dialogs.error = keep;
+}
+
+void TransparentTimerApp::bring_to_front() {
+    root->setWindowState(root->windowState() & ~Qt::WindowMinimized);
+    root->show();
+    root->raise();
+    root->activateWindow();
 }
 
 void TransparentTimerApp::set_pause_glyph(bool paused) {

@@ -64,38 +64,4 @@ bool TransparentTimerApp::remake_config_dir(QString* reason) {
     return dir.usable;
 }
 
-bool TransparentTimerApp::save_config(QString* error) {
-    if (default_mode_var) settings.default_mode = default_mode_var->toStdString();
-    const QString file = store_->config_file();
-    QString reason;
-    if (!remake_config_dir(&reason)) {
-        if (error) *error = QStringLiteral("%1: %2").arg(file, reason);
-        return false;
-    }
-    config::SavedState state;
-    const QRect geometry = root->geometry();
-    state.width = geometry.width();
-    state.height = geometry.height();
-    // Where the window system keeps the window's place to itself, the place
-    // it was loaded at stays.
-    state.x = root->positions_known ? root->x() : settings.window_x;
-    state.y = root->positions_known ? root->y() : settings.window_y;
-    state.opacity = settings.opacity;
-    state.bg_color = settings.bg_color;
-    state.fg_color = settings.fg_color;
-    state.alert_fg_color = settings.alert_fg_color;
-    state.default_time = settings.default_time;
-    state.alert_time = engine.alert_time;
-    state.time_remaining = engine.time_remaining;
-    state.alert_sound = settings.alert_sound;
-    state.time_up_sound = settings.time_up_sound;
-    state.url_to_open = settings.url_to_open;
-    state.default_mode = settings.default_mode;
-    state.deadline_timers = settings.deadline_timers;
-    state.hotkeys = settings.hotkeys;
-    if (store_->save_config(state, &reason)) return true;
-    if (error) *error = QStringLiteral("%1: %2").arg(file, reason);
-    return false;
-}
-
 }  // namespace zelkora

@@ -2,7 +2,6 @@
 // the entry editor and CSV exchange.
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -35,16 +34,14 @@ void TransparentTimerApp::load_schedule_timers() {
     schedule_store = std::make_unique<schedule::ScheduleStore>(
         QDir(deps_.config_dir).filePath(QString::fromLatin1(schedule::kScheduleFileName)));
     loaded_deadline_list = schedule_store->load();
+    schedule_on_disk_ = schedule::serialize_schedule(loaded_deadline_list);
 }
 
 bool TransparentTimerApp::save_schedule_timers(QString* error) {
     if (!schedule_store) return true;
     // Until the schedule window was built the working schedule never took up
     // the loaded one: write the loaded one back as it was.
-    const schedule::DeadlineList& list = deadline_window ? deadline_list : loaded_deadline_list;
-    QString reason;
-    if (schedule_store->save(list, &reason)) return true;
-    if (error) *error = QStringLiteral("%1: %2").arg(schedule_store->path(), reason);
+    if (write_schedule(schedule::serialize_schedule(schedule_to_save()), error)) return true;
     dialogs.error(box_parent(), text("保存错误"), text("无法保存计划时间文件。"));
     return false;
 }
@@ -147,6 +144,8 @@ void TransparentTimerApp::update_treeview() {
     // rows before the failing entry.
     if (deadline_model) deadline_model->refresh(schedule::seconds_of_day(now().time()));
     std::fflush(stdout);
+    // Every change to the schedule ends here.
+    schedule_changed();
 }
 
 // ---- entry editor
@@ -212,17 +211,8 @@ void TransparentTimerApp::export_to_csv() {
     if (save_path.isEmpty()) return;
 
     // Written whole or not at all: a failed export leaves no half file behind.
-    QSaveFile file(save_path);
     QString error;
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-    } else if (!schedule::export_csv(deadline_list, file, &error)) {
-        file.cancelWriting();
-        if (error.isEmpty()) error = file.errorString();
-    } else if (!file.commit()) {
-        error = file.errorString();
-    }
-    if (!error.isEmpty()) {
+    if (!schedule::export_csv_file(deadline_list, save_path, &error)) {
         dialogs.error(box_parent(deadline_window), text("错误"),
                       text("无法导出到 %1: %2").arg(QDir::toNativeSeparators(save_path), error));
         return;

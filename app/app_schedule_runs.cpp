@@ -56,6 +56,7 @@ void TransparentTimerApp::update_buttons_state() {
 
 void TransparentTimerApp::tick_started(bool chained) {
     run.on_tick(chained, deps_.scheduler->now_ms(), now().toMSecsSinceEpoch());
+    note_counting();
 }
 
 }  // namespace zelkora

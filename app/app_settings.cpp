@@ -33,7 +33,10 @@ void TransparentTimerApp::show_settings_window() {
     // A choice left unconfirmed at an earlier opening is not shown again.
     default_mode_var = QString::fromStdString(settings.default_mode);
     window->set_mode(*default_mode_var);
-    window->on_mode_chosen = [this](const QString& mode) { default_mode_var = mode; };
+    window->on_mode_chosen = [this](const QString& mode) {
+        default_mode_var = mode;
+        config_changed();
+    };
 
     connect(window->choose_time_up_button, &QPushButton::clicked, this, [this] { choose_time_up_sound(); });
     connect(window->time_up_preview_button, &QPushButton::clicked, this, [this] { toggle_time_up_sound(); });
@@ -72,6 +75,7 @@ void TransparentTimerApp::choose_time_up_sound() {
     if (path.isEmpty()) return;
     time_up_sound_file = path;
     if (settings_window) settings_window->time_up_sound_entry->setText(path);
+    config_changed();
 }
 
 void TransparentTimerApp::choose_alert_sound() {
@@ -80,6 +84,7 @@ void TransparentTimerApp::choose_alert_sound() {
     if (path.isEmpty()) return;
     alert_sound_file = path;
     if (settings_window) settings_window->alert_sound_entry->setText(path);
+    config_changed();
 }
 
 bool TransparentTimerApp::apply_settings() {
@@ -116,6 +121,9 @@ void TransparentTimerApp::restore_defaults() {
     alert_sound_file = warning_time_sound;
     time_up_sound_file = time_up_sound_builtin;
     engine.alert_time = settings.default_alert_time;
+    // The fresh file stays as it is until the next change.
+    if (config_save_) config_save_->cancel();
+    config_on_disk_ = config::saved_config_text(saved_state(saved_time_remaining_));
     // The fields follow a moment later, unless this window has gone by then.
     const QPointer<ui::SettingsWindow> window = settings_window;
     deps_.scheduler->arm(deps_.scheduler->now_ms() + 100, [this, window] {

@@ -151,6 +151,7 @@ void TransparentTimerApp::change_opacity() {
     settings.opacity = opacity_levels[static_cast<std::size_t>(current_opacity_index)];
     root->setWindowOpacity(settings.opacity);
     root->set_label_colors(q(settings.bg_color), q(settings.fg_color));
+    config_changed();
 }
 
 void TransparentTimerApp::change_style() {
@@ -160,6 +161,7 @@ void TransparentTimerApp::change_style() {
     settings.alert_fg_color = style.alert_fg;
     root->set_style_colors(q(settings.bg_color), q(settings.fg_color));
     update_button_background();
+    config_changed();
 }
 
 void TransparentTimerApp::update_button_background() {

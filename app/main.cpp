@@ -6,13 +6,16 @@
 
 #include "app/command_line.h"
 #include "app/transparent_timer_app.h"
+#include "config/config.h"
 #include "config/config_store.h"
 #include "desktop/exit_signals.h"
 #include "desktop/global_hotkeys.h"
 #include "desktop/platform_choice.h"
 #include "desktop/private_dir.h"
+#include "desktop/single_instance.h"
 #include "desktop/sound.h"
 #include "desktop/tray.h"
+#include "schedule/schedule_file.h"
 #include "timer/qt_tick_scheduler.h"
 #include "ui/main_window.h"
 
@@ -39,6 +42,27 @@ std::optional<int> answer_without_starting(const zelkora::cli::Invocation& invoc
         return 0;
     return std::nullopt;
 }
+
+void say(const QString& line) {
+    std::printf("%s\n", qUtf8Printable(line));
+    std::fflush(stdout);
+}
+
+// A second start: the running copy brings its window forward, and this one
+// goes. 2 s is plenty for a copy that is there; a copy that holds the lock and
+// does not answer in that time is stuck, and a second one must not run either.
+int hand_over_to_running_copy(const zelkora::desktop::SingleInstance& instance) {
+    const auto answer =
+        zelkora::desktop::ask_running_instance(instance.socket_name(), QStringLiteral("show"), {}, 2000);
+    if (answer.ok) {
+        say(QStringLiteral("Zelkora is already running; its window has been brought forward."));
+        return 0;
+    }
+    say(QStringLiteral("Zelkora is already running but does not answer (%1); not started again.")
+            .arg(answer.answered ? answer.text : QStringLiteral("no answer: %1").arg(answer.text)));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,7 +88,33 @@ int main(int argc, char** argv) {
 
     // The settings folder exists before any window does.
     const auto dir = zelkora::desktop::prepare_config_dir(zelkora::config::config_dir_path());
-    if (!dir.usable) std::printf("%s\n", qPrintable(dir.diagnostic));
+    if (!dir.usable) say(dir.diagnostic);
+
+    // One copy per settings folder: two would each overwrite what the other
+    // saved. Without a usable folder nothing is saved, so nothing is guarded.
+    zelkora::desktop::SingleInstance instance(dir.path);
+    if (dir.usable) {
+        QString problem;
+        switch (instance.claim(&problem)) {
+            case zelkora::desktop::SingleInstance::Claim::Second:
+                return hand_over_to_running_copy(instance);
+            case zelkora::desktop::SingleInstance::Claim::Failed:
+                say(QStringLiteral("Zelkora: %1; another start will not find this one").arg(problem));
+                break;
+            case zelkora::desktop::SingleInstance::Claim::First:
+                if (!problem.isEmpty())
+                    say(QStringLiteral(
+                            "Zelkora: cannot take requests (%1); another start will not find this one")
+                            .arg(problem));
+                break;
+        }
+        // Settings an earlier version left in the temporary folder.
+        const auto taken =
+            zelkora::desktop::take_over_settings(zelkora::config::legacy_config_dir_path(), dir.path,
+                                                 {QString::fromLatin1(zelkora::config::kConfigFileName),
+                                                  QString::fromLatin1(zelkora::schedule::kScheduleFileName)});
+        for (const QString& line : taken.diagnostics) say(line);
+    }
 
     zelkora::QtTickScheduler scheduler;
     auto sound = zelkora::desktop::make_sound_player();
@@ -75,7 +125,8 @@ int main(int argc, char** argv) {
     deps.sound = sound.get();
     deps.config_dir = dir.path;
     deps.config_dir_usable = dir.usable;
-    deps.exit_process = [](int code) {
+    deps.exit_process = [&instance](int code) {
+        instance.release();
         std::fflush(nullptr);
         std::_Exit(code);
     };
@@ -84,6 +135,10 @@ int main(int argc, char** argv) {
     deps.make_hotkeys = zelkora::desktop::make_global_hotkeys;
     zelkora::TransparentTimerApp timer_app(&window, std::move(deps));
     exit_signals.on_signal = [&timer_app](int) { timer_app.on_exit_request(); };
+    instance.server().handle(QStringLiteral("show"), [&timer_app](const QString&) {
+        timer_app.bring_to_front();
+        return zelkora::desktop::InstanceReply::done();
+    });
     timer_app.start_timer_on_startup();  // already running: changes nothing
     // No copy was running to take the command: this one carries it out.
     if (invocation.command &&

@@ -20,6 +20,7 @@
 #include "schedule/entry.h"
 #include "schedule/run.h"
 #include "schedule/schedule_file.h"
+#include "timer/deferred_task.h"
 #include "timer/timer_engine.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
@@ -263,10 +264,30 @@ public:
     // Takes the keys of the "Hotkeys" section (again), one line for each that fails.
     void register_hotkeys();
 
+    // Another start of the program asked for the main window: un-minimised,
+    // shown and raised, its size and place as they are.
+    void bring_to_front();
+
+    // ---- saving as you go (app_saving.cpp)
+    // Each change is in its file soon after it is made, so that a crash or a
+    // power cut costs at most that much: the first change arms one write
+    // kSaveDelayMs later (a burst of changes rides along), and the file is
+    // written only when its text differs from what is on disk. The remaining
+    // time goes into the configuration at most once per kTimeSaveIntervalMs
+    // while counting; the exit sequence writes everything as it is.
+    static constexpr std::int64_t kSaveDelayMs = 1000;
+    static constexpr std::int64_t kTimeSaveIntervalMs = 60000;
+    void config_changed();
+    void schedule_changed();
+    // The desktop's checkpoint (its session is saved, not ended): both files
+    // now, their failures on the output, and the program runs on.
+    void save_all_files();
+
     // ---- shutdown (app.cpp)
     void on_close();
     // The desktop ends the program: a termination signal or the end of the
-    // session. The same exit sequence, but nobody is there to answer a box.
+    // session. The same exit sequence, but nobody is there to answer a box:
+    // an open box is closed, and failures are said on the output.
     void on_exit_request();
 
     // TimerListener
@@ -283,14 +304,42 @@ private:
     void bind_events();
     QDateTime now() const;
 
+    // The configuration as the next save writes it, with this remaining time.
+    config::SavedState saved_state(std::int64_t time_remaining) const;
+    // Writes it (making the folder again first); remembers it as on disk.
+    bool write_config(const config::SavedState& state, QString* error);
+    // The schedule that a save writes, and writing it.
+    const schedule::DeadlineList& schedule_to_save() const;
+    bool write_schedule(const std::string& text, QString* error);
+    // remake_config_dir, its failure told as the schedule file's.
+    bool remake_schedule_dir(QString* error);
+    void save_config_when_changed();
+    void save_schedule_when_changed();
+    void note_counting();
+    // One line per failure of a save as you go, not one every second.
+    void report_save_failure(QString& last, const QString& error);
+
     AppDeps deps_;
     std::unique_ptr<config::ConfigStore> store_;
     std::optional<TickScheduler::Handle> clock_refresh_;
     QString tray_tooltip_shown_;
-    bool closing_ = false;      // the exit sequence is running
     QPoint press_position_;     // of the last left press, in the window
     bool dragging_ = false;     // that press has become a drag
     bool system_drag_ = false;  // which the window system has taken over
+    bool closing_ = false;  // the exit sequence is running
+    // on_exit_request came while it runs: its boxes are lines on the output.
+    bool unattended_ = false;
+    std::function<void(QWidget*, const QString&, const QString&)> attended_error_;
+
+    std::unique_ptr<DeferredTask> config_save_;
+    std::unique_ptr<DeferredTask> schedule_save_;
+    std::string config_on_disk_;  // the text the file holds, as far as we know
+    std::string schedule_on_disk_;
+    std::int64_t saved_time_remaining_ = 0;  // last_time_remaining of the saves as you go
+    std::int64_t time_saved_at_ms_ = 0;
+    bool take_time_ = false;     // the next save takes the time afresh
+    QString config_save_error_;  // the last failure printed
+    QString schedule_save_error_;
 };
 
 }  // namespace zelkora

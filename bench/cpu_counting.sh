@@ -23,7 +23,7 @@ cat >"$work/Zelkora/Zelkora_config.json" <<JSON
  "Timer": {"default_time": 3600, "default_alert_time": 300},
  "Settings": {"default_mode": "default_countdown"}}
 JSON
-TMPDIR="$work" "$bin" >"$work/out.txt" 2>&1 &
+TMPDIR="$work" XDG_CONFIG_HOME="$work" "$bin" >"$work/out.txt" 2>&1 &
 pid=$!
 pids+=($pid)
 win=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Zelkora' | head -1)

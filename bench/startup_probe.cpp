@@ -5,8 +5,8 @@
 // The programs take turns, in an order reversed every round (A B, B A, ...), so
 // that a machine growing busier or quieter weighs on each alike; one unmeasured
 // start of each comes first, to fill the file cache. Every later program is
-// compared with the first one. Each run gets its own TMPDIR, so every start is
-// a first start.
+// compared with the first one. Each run gets its own TMPDIR and XDG_CONFIG_HOME,
+// so every start is a first start.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -98,6 +98,7 @@ Sample measure(Display* dpy, const Program& program, int idle) {
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("TMPDIR", home, 1);
+        setenv("XDG_CONFIG_HOME", home, 1);
         if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
         execl(program.path, program.path, static_cast<char*>(nullptr));
         _exit(127);

@@ -1,10 +1,12 @@
 #include "config/config_store.h"
 
+#include "config/atomic_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <utility>
@@ -110,55 +112,50 @@ Settings ConfigStore::restore_defaults(ScreenSize screen, const FileExists& file
     return create_default_config(screen, file_exists);
 }
 
-bool write_file_atomically(const QString& path, const QByteArray& data, QString* error) {
-    QSaveFile file(path);
-    // Unbuffered: a buffered write that fails part-way (disk full, size
-    // limit) can go unnoticed by commit(), which would then put half a file
-    // in place. Unbuffered, write() reports the short count and we give up.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error != nullptr) {
-            *error = file.errorString();
-        }
-        return false;
+QString temp_dir_from(const QString& tmpdir, const QString& cwd) {
+    if (tmpdir.isEmpty()) {
+        return QStringLiteral("/tmp");
     }
-    const qint64 written = file.write(data);
-    if (written != data.size()) {
-        if (error != nullptr) {
-            *error = QStringLiteral("wrote %1 of %2 bytes to %3").arg(qMax<qint64>(written, 0)).arg(data.size()).arg(path);
-        }
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error != nullptr) {
-            *error = file.errorString();
-        }
-        return false;
-    }
-    return true;
+    // Not Qt's own answer: it is empty for a folder that does not exist.
+    return QDir::cleanPath(QDir(cwd).absoluteFilePath(tmpdir));
 }
 
-QString temp_dir_from(const QString& tmpdir, const QString& cwd) {
-    const QString fallback = QStringLiteral("/tmp");
-    if (tmpdir.isEmpty()) {
-        return fallback;
+QString config_home_from(const QString& reported, const QString& home) {
+    if (!reported.isEmpty() && QDir::isAbsolutePath(reported)) {
+        return QDir::cleanPath(reported);
     }
-    // Qt's own answer is empty for a folder that does not exist yet, and an
-    // empty folder would put our settings in the working folder.
-    const QString absolute = QDir::cleanPath(QDir(cwd).absoluteFilePath(tmpdir));
-    if (QDir().mkpath(absolute)) {
-        return absolute;
-    }
-    return fallback;
+    return QDir(home).filePath(QStringLiteral(".config"));
 }
+
+QString config_dir_for(Platform platform, const QString& temp_dir, const QString& config_home) {
+    const QString base = platform == Platform::Windows ? temp_dir : config_home;
+    return QDir::toNativeSeparators(QDir(base).filePath(QStringLiteral("Zelkora")));
+}
+
+namespace {
+
+QString temp_dir() {
+#ifdef Q_OS_WIN
+    return QDir::tempPath();
+#else
+    return temp_dir_from(qEnvironmentVariable("TMPDIR"), QDir::currentPath());
+#endif
+}
+
+}  // namespace
 
 QString config_dir_path() {
 #ifdef Q_OS_WIN
-    const QString temp = QDir::tempPath();
+    return config_dir_for(Platform::Windows, temp_dir(), QString());
 #else
-    const QString temp = temp_dir_from(qEnvironmentVariable("TMPDIR"), QDir::currentPath());
+    const QString home = config_home_from(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), QDir::homePath());
+    return config_dir_for(Platform::Unix, temp_dir(), home);
 #endif
-    return QDir::toNativeSeparators(QDir(temp).filePath(QStringLiteral("Zelkora")));
+}
+
+QString legacy_config_dir_path() {
+    return QDir::toNativeSeparators(QDir(temp_dir()).filePath(QStringLiteral("Zelkora")));
 }
 
 QString choose_resource_dir(const QString& app_dir, const QString& cwd) {

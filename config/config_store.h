@@ -45,15 +45,30 @@ private:
     Builtins builtins_;
 };
 
-// Writes `data` to `path` atomically (temporary file beside it, then rename).
-bool write_file_atomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+// The two kinds of platform for where CONFIG_DIR lives.
+enum class Platform { Windows, Unix };
 
-// CONFIG_DIR: the system temporary folder (TMPDIR on Unix) joined with "Zelkora".
+// CONFIG_DIR: on Windows the temporary folder joined with "Zelkora" (as it
+// always was); elsewhere the user's configuration folder joined with
+// "Zelkora", since the temporary folder is emptied at boot there.
+QString config_dir_for(Platform platform, const QString& temp_dir, const QString& config_home);
+
+// CONFIG_DIR of this platform and user.
 QString config_dir_path();
 
-// The temporary folder on Unix: TMPDIR as given, made absolute against `cwd`
-// and created with its parents; /tmp when TMPDIR is empty or cannot be made.
+// Where earlier versions kept the settings on this platform: the temporary
+// folder joined with "Zelkora" (the same as CONFIG_DIR on Windows). Nothing
+// is created.
+QString legacy_config_dir_path();
+
+// The temporary folder on Unix: TMPDIR as given, made absolute against `cwd`;
+// /tmp when TMPDIR is empty.
 QString temp_dir_from(const QString& tmpdir, const QString& cwd);
+
+// The user's configuration folder on Unix: what the toolkit reports
+// ($XDG_CONFIG_HOME, else ~/.config), but never a relative path, which the
+// XDG rules say to ignore: `home`/.config then.
+QString config_home_from(const QString& reported, const QString& home);
 
 // resource_path: the resource folder found at start-up (beside the executable,
 // then the installed share folder), else the current working directory.

@@ -26,6 +26,7 @@ namespace {
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int g_write_fd = -1;
 struct sigaction g_previous[3];
+struct sigaction g_previous_pipe;
 
 extern "C" void note_signal(int signal) {
     const int saved = errno;
@@ -48,6 +49,13 @@ ExitSignals::ExitSignals(QObject* parent) : QObject(parent) {
     notifier_ = new QSocketNotifier(fds[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { drain(); });
 
+    // Output to a reader that has gone (a closed pipe, a closed terminal)
+    // fails with EPIPE instead of ending the program.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &g_previous_pipe);
+
     struct sigaction action {};
     action.sa_handler = note_signal;
     sigemptyset(&action.sa_mask);
@@ -60,6 +68,7 @@ ExitSignals::ExitSignals(QObject* parent) : QObject(parent) {
 ExitSignals::~ExitSignals() {
     if (!notifier_) return;
     for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    ::sigaction(SIGPIPE, &g_previous_pipe, nullptr);
     const int read_fd = static_cast<int>(notifier_->socket());
     delete notifier_;
     ::close(read_fd);

@@ -13,6 +13,8 @@ namespace zelkora::desktop {
 // only writes the signal number into a pipe; the event loop reads it and calls
 // `on_signal`, so the exit sequence never runs inside a signal handler. A
 // signal that comes before the event loop runs waits in the pipe.
+// While it lives SIGPIPE is ignored: a reader of standard output that has
+// quit must not end the program.
 // One instance at a time; the previous handlers come back when it goes.
 // On Windows there is nothing to catch: the session's end arrives as a
 // message of the toolkit's own.

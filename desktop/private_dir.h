@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zelkora::desktop {
 
@@ -17,5 +18,20 @@ struct PrivateDir {
 // Creates `path` (and missing parents) when it does not exist, readable by the
 // current user only, and checks that an existing one is ours.
 PrivateDir prepare_config_dir(const QString& path);
+
+// What take_over_settings did: the names it copied, and one line for standard
+// output per file taken over or left behind.
+struct TakeOver {
+    QStringList taken;
+    QStringList diagnostics;
+};
+
+// Earlier versions kept the settings in another folder (`from`). Each file of
+// `names` that is missing in `to` (CONFIG_DIR, already prepared) and is a
+// readable file in `from` is copied over, whole or not at all; the old one is
+// left in place. `from` must pass the settings folder's checks (a folder, not
+// a link, the user's own) and is not changed; a file there that is a link is
+// not taken. Nothing happens when `from` and `to` are one folder.
+TakeOver take_over_settings(const QString& from, const QString& to, const QStringList& names);
 
 }  // namespace zelkora::desktop

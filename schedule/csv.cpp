@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "config/atomic_file.h"
 #include "schedule/text_util.h"
 #include "schedule/time_text.h"
 
@@ -61,6 +62,10 @@ bool export_csv(const DeadlineList& list, QIODevice& device, QString* error) {
         return false;
     }
     return true;
+}
+
+bool export_csv_file(const DeadlineList& list, const QString& path, QString* error) {
+    return config::write_file_atomically(path, export_csv(list), error);
 }
 
 QString default_export_file_name(const QDateTime& when) {

@@ -24,6 +24,9 @@ namespace zelkora::schedule {
 QByteArray export_csv(const DeadlineList& list);
 // Writes the same bytes to `device`; false with a description on failure.
 bool export_csv(const DeadlineList& list, QIODevice& device, QString* error = nullptr);
+// Writes them to the file at `path`, whole or not at all; false with the
+// system's reason (the path not named) on failure.
+bool export_csv_file(const DeadlineList& list, const QString& path, QString* error = nullptr);
 
 // The default export file name, "%Y%m%d_%H%M%S.csv" of a local date-time.
 QString default_export_file_name(const QDateTime& when);

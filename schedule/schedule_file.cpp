@@ -1,13 +1,14 @@
 #include "schedule/schedule_file.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
 #include <vector>
 #include <utility>
 
+#include "config/atomic_file.h"
 #include "schedule/text_util.h"
 #include "schedule/time_text.h"
 
@@ -318,34 +319,28 @@ DeadlineList ScheduleStore::load() {
 }
 
 bool ScheduleStore::save(const DeadlineList& entries, QString* error) {
+    return save_serialized(serialize_schedule(entries), error);
+}
+
+bool ScheduleStore::save_serialized(const std::string& data, QString* error) {
     if (backup_pending_ && QFile::exists(path_)) {
         // Moved rather than copied: works even for a file we could not read.
         const QString bak = backup_path();
-        if (QFile::exists(bak) && !QFile::remove(bak)) {
-            if (error) *error = QStringLiteral("cannot replace %1").arg(bak);
+        const QString bak_name = QFileInfo(bak).fileName();
+        QFile old_bak(bak);
+        if (old_bak.exists() && !old_bak.remove()) {
+            if (error) *error = QStringLiteral("cannot replace %1: %2").arg(bak_name, old_bak.errorString());
             return false;
         }
-        if (!QFile::rename(path_, bak)) {
-            if (error) *error = QStringLiteral("cannot keep %1 as %2").arg(path_, bak);
+        QFile file(path_);
+        if (!file.rename(bak)) {
+            if (error) *error = QStringLiteral("cannot keep it as %1: %2").arg(bak_name, file.errorString());
             return false;
         }
     }
     backup_pending_ = false;
-
-    const std::string data = serialize_schedule(entries);
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    if (file.write(data.data(), static_cast<qint64>(data.size())) !=
-            static_cast<qint64>(data.size()) ||
-        !file.commit()) {
-        if (error) *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return config::write_file_atomically(path_, QByteArray(data.data(), static_cast<qsizetype>(data.size())),
+                                         error);
 }
 
 }  // namespace zelkora::schedule

@@ -41,7 +41,7 @@ std::string serialize_schedule(const DeadlineList& entries);
 // The schedule file on disk.
 //
 // load(): missing, unreadable or malformed -> empty list, no message.
-// save(): atomic replace (QSaveFile). When the last load() found a file it
+// save(): atomic replace (config::write_file_atomically). When the last load() found a file it
 // could not take over whole (see ParsedSchedule::faithful), that file is first
 // copied to <path>.bak (Zelkora_schedule.json.bak); if the copy fails the file
 // is left alone and save() fails.
@@ -56,9 +56,11 @@ public:
     // True when the next save() keeps the present file as .bak first.
     bool backup_pending() const { return backup_pending_; }
 
-    // False with a description in *error when the file (or the .bak) cannot
-    // be written; the previous file is then kept whole.
+    // False with the reason in *error (the file itself not named) when the
+    // file (or the .bak) cannot be written; the previous file is then kept whole.
     bool save(const DeadlineList& entries, QString* error = nullptr);
+    // The same for a schedule already in the file's layout (serialize_schedule).
+    bool save_serialized(const std::string& data, QString* error = nullptr);
 
 private:
     QString path_;

@@ -14,12 +14,14 @@ packages=(
   # sound on Linux
   libcanberra-pulse pulseaudio pulseaudio-utils sox
   # headless runs and end-to-end tests
-  xvfb xauth xdotool x11-utils openbox trayer imagemagick python3 procps faketime
+  xvfb xauth xdotool x11-utils openbox trayer imagemagick python3 procps faketime mount
   # other desktops: GNOME's window manager on X11, monitors set by xrandr, a
   # Wayland compositor with Xwayland and the toolkit's Wayland platform
   mutter x11-xserver-utils weston xwayland qt6-wayland
   # the accessibility bus and a reader for it (end-to-end tests)
   dbus-daemon at-spi2-core python3-dbus python3-gi
+  # the session end-to-end test's own session manager (XSMP)
+  libsm-dev libice-dev
   # fonts for the glyphs, the Chinese texts and "Helvetica"
   fonts-noto-color-emoji fonts-noto-cjk fonts-urw-base35 fontconfig
   # the Debian package and its checks (scripts/package.sh, tests/packaging)
@@ -37,7 +39,7 @@ done
 # and CI must never skip one.
 check_e2e_tools() {
   local tool
-  for tool in Xvfb xdotool xprop xwininfo xmessage openbox trayer import python3 pulseaudio pactl parec sox soxi \
+  for tool in Xvfb xdotool xprop xwininfo xmessage openbox trayer import python3 pulseaudio pactl parec sox soxi mount umount dd \
     mutter xrandr weston Xwayland od dbus-daemon; do
     command -v "$tool" >/dev/null || { echo "install-deps: $tool is still missing" >&2; exit 1; }
   done

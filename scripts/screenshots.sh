@@ -35,7 +35,7 @@ shot() {
  "Settings": {"default_mode": "default_countdown"}}
 EOF
     xdotool mousemove 0 0  # no button under the pointer at start
-    TMPDIR="$tmp" "$bin" >"$tmp/stdout" 2>&1 &
+    TMPDIR="$tmp" XDG_CONFIG_HOME="$tmp" "$bin" >"$tmp/stdout" 2>&1 &
     local pid=$!
     local win
     win=$(xdotool search --sync --onlyvisible --pid "$pid" --name '^Zelkora' | head -1)

@@ -1,5 +1,6 @@
 #include "ui/dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -55,6 +56,14 @@ Dialogs real_dialogs() {
     d.information = information_box;
     d.error = error_box;
     return d;
+}
+
+void close_modal_dialogs() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible() && dialog->isModal()) dialog->reject();
+    }
 }
 
 Dialogs Dialogs::with_defaults() const {

@@ -40,4 +40,8 @@ Dialogs real_dialogs();
 void information_box(QWidget* parent, const QString& title, const QString& text);
 void error_box(QWidget* parent, const QString& title, const QString& text);
 
+// Answers every open modal dialog (a message box, a file dialog) as if it
+// were cancelled, so that whoever waits for it goes on.
+void close_modal_dialogs();
+
 }  // namespace zelkora::ui

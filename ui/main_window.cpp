@@ -409,4 +409,9 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     fit_button_bar();
 }
 
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (on_moved) on_moved();
+}
+
 }  // namespace zelkora::ui

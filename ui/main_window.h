@@ -53,6 +53,8 @@ public:
     std::function<void()> on_close_request;
     // Called after every size change of the window and of its two labels.
     std::function<void()> on_resized;
+    // Called after every move of the window.
+    std::function<void()> on_moved;
     // Left-button double click on the time display.
     std::function<void()> on_time_label_double_click;
     // Left-button press on the warning glyph.
@@ -117,6 +119,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -17,6 +17,8 @@
 #include <csignal>
 #endif
 
+#include "support/files.h"
+
 namespace zelkora::config {
 namespace {
 
@@ -25,20 +27,9 @@ constexpr ScreenSize kScreen{1920, 1080};
 
 bool no_files(const std::string&) { return false; }
 
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void put(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
-QStringList entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
+using testing::contents;
+using testing::entries;
+using testing::put;
 
 SavedState some_state() {
     SavedState s;
@@ -191,60 +182,77 @@ TEST(ConfigStoreUnusable, ReadsAndWritesNothing) {
     EXPECT_EQ(entries(tmp.path()), QStringList{QStringLiteral("Zelkora_config.json")});
 }
 
-TEST(WriteFileAtomically, ReplacesWholeFile) {
-    QTemporaryDir tmp;
-    const QString path = tmp.filePath(QStringLiteral("f.txt"));
-    put(path, "a much longer previous content");
-    ASSERT_TRUE(write_file_atomically(path, "new"));
-    EXPECT_EQ(contents(path), QByteArray("new"));
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedEnv() {
+        if (had_) {
+            qputenv(name_, old_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+TEST(ConfigDirPath, WindowsKeepsTheTemporaryFolderOthersTheConfigurationFolder) {
+    EXPECT_EQ(config_dir_for(Platform::Windows, QStringLiteral("C:/Users/u/AppData/Local/Temp"),
+                             QStringLiteral("C:/Users/u/AppData/Local")),
+              QDir::toNativeSeparators(QStringLiteral("C:/Users/u/AppData/Local/Temp/Zelkora")));
+    EXPECT_EQ(config_dir_for(Platform::Unix, QStringLiteral("/tmp"), QStringLiteral("/home/u/.config")),
+              QStringLiteral("/home/u/.config/Zelkora"));
 }
 
-TEST(ConfigDirPath, FollowsTmpdir) {
+TEST(ConfigDirPath, TheConfigurationFolderIsNeverRelative) {
+    struct Case {
+        const char* reported;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/home/u/.config", "/home/u/.config"},
+        {"/elsewhere/cfg/", "/elsewhere/cfg"},
+        {"", "/home/u/.config"},
+        {"relative/cfg", "/home/u/.config"},  // ignored, as the XDG rules say
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(config_home_from(QString::fromUtf8(c.reported), QStringLiteral("/home/u")),
+                  QString::fromUtf8(c.expected))
+            << c.reported;
+}
+
+TEST(ConfigDirPath, FollowsXdgConfigHomeAndTheOldOneTmpdir) {
 #ifdef Q_OS_WIN
-    GTEST_SKIP() << "TMPDIR is a Unix convention";
+    GTEST_SKIP() << "XDG_CONFIG_HOME and TMPDIR are Unix conventions";
 #else
     QTemporaryDir tmp;
-    const QByteArray old = qgetenv("TMPDIR");
-    const bool had = qEnvironmentVariableIsSet("TMPDIR");
-    qputenv("TMPDIR", tmp.path().toLocal8Bit());
-    const QString dir = config_dir_path();
-    if (had) {
-        qputenv("TMPDIR", old);
-    } else {
-        qunsetenv("TMPDIR");
-    }
-    EXPECT_EQ(dir, QDir(tmp.path()).filePath(QStringLiteral("Zelkora")));
+    const QString config_home = tmp.filePath(QStringLiteral("config"));
+    const QString temp = tmp.filePath(QStringLiteral("temp"));
+    const ScopedEnv xdg("XDG_CONFIG_HOME", config_home);
+    const ScopedEnv tmpdir("TMPDIR", temp);
+    EXPECT_EQ(config_dir_path(), config_home + QStringLiteral("/Zelkora"));
+    EXPECT_EQ(legacy_config_dir_path(), temp + QStringLiteral("/Zelkora"));
+    EXPECT_FALSE(QFileInfo::exists(temp));  // looking for the old folder makes nothing
 #endif
 }
 
-TEST(ConfigDirPath, TmpdirIsUsedAsGivenMadeAbsoluteAndCreated) {
+TEST(ConfigDirPath, TmpdirIsUsedAsGivenAndMadeAbsolute) {
 #ifdef Q_OS_WIN
     GTEST_SKIP() << "TMPDIR is a Unix convention";
 #else
-    QTemporaryDir tmp;
-    const QDir root(tmp.path());
-    const QString cwd = root.filePath(QStringLiteral("work"));
-    put(root.filePath(QStringLiteral("plain")), "a file, not a folder");
-    struct Case {
-        const char* tmpdir;
-        QString expected;
-    };
-    const Case cases[] = {
-        {"", QStringLiteral("/tmp")},
-        {"missing/deeper", QDir(cwd).filePath(QStringLiteral("missing/deeper"))},  // relative: under cwd
-        {"../other/", root.filePath(QStringLiteral("other"))},
-        {"../plain/sub", QStringLiteral("/tmp")},  // cannot be made: plain is a file
-    };
-    for (const Case& c : cases) {
-        const QString tmpdir = QString::fromUtf8(c.tmpdir);
-        EXPECT_EQ(temp_dir_from(tmpdir, cwd), c.expected) << c.tmpdir;
-        if (c.expected != QStringLiteral("/tmp")) {
-            EXPECT_TRUE(QFileInfo(c.expected).isDir()) << c.tmpdir;
-        }
-    }
-    const QString absolute = root.filePath(QStringLiteral("abs/new"));
-    EXPECT_EQ(temp_dir_from(absolute, cwd), absolute);
-    EXPECT_TRUE(QFileInfo(absolute).isDir());
+    const QString cwd = QStringLiteral("/work/here");
+    EXPECT_EQ(temp_dir_from(QString(), cwd), QStringLiteral("/tmp"));
+    EXPECT_EQ(temp_dir_from(QStringLiteral("missing/deeper"), cwd),
+              QStringLiteral("/work/here/missing/deeper"));
+    EXPECT_EQ(temp_dir_from(QStringLiteral("../other/"), cwd), QStringLiteral("/work/other"));
+    EXPECT_EQ(temp_dir_from(QStringLiteral("/abs/new"), cwd), QStringLiteral("/abs/new"));
 #endif
 }
 

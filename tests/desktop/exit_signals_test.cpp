@@ -6,6 +6,9 @@
 
 #ifndef Q_OS_WIN
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace zelkora::desktop {
@@ -40,6 +43,26 @@ TEST(ExitSignals, ThePreviousHandlersComeBack) {
     }
     ::sigaction(SIGHUP, &before, &after);
     EXPECT_EQ(after.sa_handler, SIG_IGN);
+}
+
+// Started with its output piped to a reader that has quit, the program lives
+// on: writing fails instead.
+TEST(ExitSignals, AClosedOutputDoesNotEndTheProgram) {
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &before), 0);
+    {
+        ExitSignals signals;
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        ::close(fds[0]);
+        errno = 0;
+        EXPECT_EQ(::write(fds[1], "x", 1), -1);
+        EXPECT_EQ(errno, EPIPE);
+        ::close(fds[1]);
+    }
+    struct sigaction after {};
+    ::sigaction(SIGPIPE, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 #endif

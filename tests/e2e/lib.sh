@@ -1,5 +1,5 @@
-# Shared helpers for the end-to-end tests: a private Xvfb, a private TMPDIR,
-# and cleanup of everything started, whatever happens.
+# Shared helpers for the end-to-end tests: a private Xvfb, a private settings
+# folder, and cleanup of everything started, whatever happens.
 # shellcheck shell=bash
 
 E2E_PIDS=()
@@ -47,13 +47,14 @@ e2e_start_xvfb() {
   export DISPLAY=":$num"
 }
 
-# Starts the program $1 with its own TMPDIR ($2, default $E2E_TMP/tmp; made
-# here) and its output in out.txt there; sets home and app. NAME=value words
-# in the array E2E_APP_ENV go into its environment only.
+# Starts the program $1 with its own folder $home ($2, default $E2E_TMP/tmp;
+# made here) as both its TMPDIR and its XDG_CONFIG_HOME, so that its settings
+# are in $home/Zelkora, and its output in out.txt there; sets home and app.
+# NAME=value words in the array E2E_APP_ENV go into its environment only.
 e2e_start_app() {
   home=${2:-$E2E_TMP/tmp}
   mkdir -p "$home"
-  env ${E2E_APP_ENV[@]+"${E2E_APP_ENV[@]}"} TMPDIR="$home" "$1" >"$home/out.txt" 2>&1 &
+  env ${E2E_APP_ENV[@]+"${E2E_APP_ENV[@]}"} TMPDIR="$home" XDG_CONFIG_HOME="$home" "$1" >"$home/out.txt" 2>&1 &
   app=$!
   E2E_PIDS+=($app)
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The program ends on the desktop's terms with both files saved:
 #   1. SIGTERM, SIGINT and SIGHUP each run the exit sequence: status 0, both
-#      files written (TMPDIR naming a folder that does not exist yet: it is
-#      made, and the settings go there, not into the working folder);
+#      files written (XDG_CONFIG_HOME naming a folder that does not exist yet:
+#      it is made, and the settings go there, not into the working folder);
 #   2. a settings folder deleted while the program runs is made again (0700)
 #      at exit;
 #   3. command-line arguments are not honoured, the toolkit's own included
@@ -13,11 +13,12 @@ source "$(dirname "$0")/lib.sh"
 e2e_require Xvfb xdotool
 e2e_start_xvfb
 
-# Starts the program with TMPDIR $1 and arguments $2...; sets app and win.
+# Starts the program with its settings in $1/Zelkora and arguments $2...;
+# sets app and win.
 start_app() {
   local tmpdir=$1
   shift
-  (cd "$E2E_TMP/cwd" && TMPDIR="$tmpdir" exec "$bin" "$@") >>"$E2E_TMP/out.txt" 2>&1 &
+  (cd "$E2E_TMP/cwd" && TMPDIR="$tmpdir" XDG_CONFIG_HOME="$tmpdir" exec "$bin" "$@") >>"$E2E_TMP/out.txt" 2>&1 &
   app=$!
   E2E_PIDS+=($app)
   win=$(e2e_wait_window '^Zelkora - ' 10) || fail "no window ($*): $(cat "$E2E_TMP/out.txt")"

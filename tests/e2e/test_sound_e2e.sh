@@ -106,7 +106,7 @@ start_zelkora() {
     local tmp="$work/$1"
     mkdir -p "$tmp/Zelkora"
     printf '%s' "$2" >"$tmp/Zelkora/Zelkora_config.json"
-    TMPDIR="$tmp" "$bin" >"$tmp/out.txt" 2>&1 &
+    TMPDIR="$tmp" XDG_CONFIG_HOME="$tmp" "$bin" >"$tmp/out.txt" 2>&1 &
     zpid=$!
     pids+=($zpid)
     win=$(timeout 20 xdotool search --sync --onlyvisible --pid "$zpid" --name '^Zelkora' | head -1) ||

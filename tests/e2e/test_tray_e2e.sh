@@ -16,7 +16,7 @@ E2E_PIDS+=($!)
 e2e_start_trayer || fail "trayer did not start"
 panel=$E2E_PANEL
 
-# Starts the program $1 with its own TMPDIR $2 and waits for its window; sets
+# Starts the program $1 with its own settings folder in $2 and waits for its window; sets
 # home, app and win.
 start_app() {
   e2e_start_app "$1" "$2"

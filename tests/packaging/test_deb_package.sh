@@ -49,7 +49,7 @@ missing=$(ldd "$root/usr/bin/zelkora" | grep 'not found' || true)
 e2e_start_xvfb
 home="$E2E_TMP/home"
 mkdir -p "$home"
-TMPDIR="$home" PULSE_SERVER=unix:/nonexistent "$root/usr/bin/zelkora" >"$E2E_TMP/out.txt" 2>&1 &
+TMPDIR="$home" XDG_CONFIG_HOME="$home" PULSE_SERVER=unix:/nonexistent "$root/usr/bin/zelkora" >"$E2E_TMP/out.txt" 2>&1 &
 E2E_PIDS+=($!)
 e2e_wait_window '^Zelkora' 10 >/dev/null || { cat "$E2E_TMP/out.txt" >&2; fail "no window"; }
 cfg="$home/Zelkora/Zelkora_config.json"

@@ -54,6 +54,7 @@ public:
 
     QString config_dir() const { return dir.path() + QStringLiteral("/Zelkora"); }
     QString config_file() const { return config_dir() + QStringLiteral("/Zelkora_config.json"); }
+    QString schedule_file() const { return config_dir() + QStringLiteral("/Zelkora_schedule.json"); }
 
     void write_config(const std::string& text) {
         QDir().mkpath(config_dir());

@@ -1,0 +1,215 @@
+#include "desktop/single_instance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QTimer>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
+namespace zelkora::desktop {
+
+namespace {
+
+QString one_line(QString text) {
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+// A name for this user and folder, the same in every copy.
+QString hashed_name(const QString& user, const QString& config_dir) {
+    const QString folder = QFileInfo(config_dir).canonicalFilePath();
+    const QByteArray key = (user + QLatin1Char('\n') + (folder.isEmpty() ? config_dir : folder)).toUtf8();
+    return QStringLiteral("zelkora-%1-%2")
+        .arg(user,
+             QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24)));
+}
+
+}  // namespace
+
+// ---- server
+
+InstanceServer::InstanceServer(QObject* parent) : QObject(parent) {}
+
+InstanceServer::~InstanceServer() { close(); }
+
+void InstanceServer::handle(const QString& name, Handler handler) { handlers_[name] = std::move(handler); }
+
+bool InstanceServer::listen(const QString& name, QString* error) {
+    close();
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    // We hold the lock, so a socket by this name is one a dead copy left.
+    QLocalServer::removeServer(name);
+    if (!server_->listen(name)) {
+        if (error) *error = server_->errorString();
+        delete server_;
+        server_ = nullptr;
+        return false;
+    }
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = server_->nextPendingConnection()) serve(socket);
+    });
+    return true;
+}
+
+void InstanceServer::close() {
+    if (!server_) return;
+    server_->close();  // removes the socket file
+    delete server_;
+    server_ = nullptr;
+}
+
+void InstanceServer::serve(QLocalSocket* socket) {
+    // Ours, not the listening server's: closing that must not pull a
+    // connection away in the middle of its reply.
+    socket->setParent(this);
+    // A client that says nothing does not keep its connection.
+    auto* timeout = new QTimer(socket);
+    timeout->setSingleShot(true);
+    connect(timeout, &QTimer::timeout, socket,
+            [this, socket] { answer(socket, InstanceReply::failed(QStringLiteral("no request"))); });
+    timeout->start(kRequestTimeoutMs);
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, timeout] {
+        if (!timeout->isActive()) return;  // answered already
+        if (!socket->canReadLine()) {
+            if (socket->bytesAvailable() > kMaxRequestBytes) {
+                timeout->stop();
+                answer(socket, InstanceReply::failed(QStringLiteral("request too long")));
+            }
+            return;
+        }
+        timeout->stop();
+        const QByteArray raw = socket->readLine(kMaxRequestBytes + 1);
+        if (!raw.endsWith('\n')) {
+            answer(socket, InstanceReply::failed(QStringLiteral("request too long")));
+            return;
+        }
+        const QString line = QString::fromUtf8(raw).trimmed();
+        const qsizetype space = line.indexOf(QLatin1Char(' '));
+        const QString command = space < 0 ? line : line.left(space);
+        const QString argument = space < 0 ? QString() : line.mid(space + 1).trimmed();
+        if (command.isEmpty()) {
+            answer(socket, InstanceReply::failed(QStringLiteral("empty request")));
+            return;
+        }
+        const auto handler = handlers_.find(command);
+        if (handler == handlers_.end()) {
+            answer(socket, InstanceReply::failed(QStringLiteral("unknown command: %1").arg(command)));
+            return;
+        }
+        answer(socket, handler->second(argument));
+    });
+}
+
+void InstanceServer::answer(QLocalSocket* socket, const InstanceReply& reply) {
+    // A client that has gone gets nothing, but the work still runs.
+    if (socket->state() != QLocalSocket::ConnectedState) {
+        if (reply.after_sent) QTimer::singleShot(0, this, reply.after_sent);
+        return;
+    }
+    QString line = reply.ok ? QStringLiteral("ok") : QStringLiteral("error");
+    if (!reply.text.isEmpty()) line += QLatin1Char(' ') + one_line(reply.text);
+    socket->write(line.toUtf8() + '\n');
+    if (reply.after_sent) {
+        connect(socket, &QLocalSocket::disconnected, this, reply.after_sent, Qt::QueuedConnection);
+    }
+    // Closes once the reply has been written out.
+    socket->disconnectFromServer();
+}
+
+// ---- client
+
+InstanceAnswer ask_running_instance(const QString& socket_name, const QString& command,
+                                    const QString& argument, int timeout_ms) {
+    QElapsedTimer clock;
+    clock.start();
+    const auto left = [&] { return qMax<qint64>(0, timeout_ms - clock.elapsed()); };
+    InstanceAnswer result;
+    QLocalSocket socket;
+    for (;;) {
+        socket.connectToServer(socket_name);
+        if (socket.waitForConnected(static_cast<int>(left()))) break;
+        if (left() == 0) {
+            result.text = socket.errorString();
+            return result;
+        }
+        // Not listening yet (it holds the lock and is on its way), or gone.
+        QThread::msleep(qMin<qint64>(20, left()));
+    }
+    QString request = command;
+    if (!argument.isEmpty()) request += QLatin1Char(' ') + one_line(argument);
+    socket.write(request.toUtf8() + '\n');
+    while (!socket.canReadLine()) {
+        if (left() == 0 || !socket.waitForReadyRead(static_cast<int>(left()))) {
+            result.text = socket.state() == QLocalSocket::ConnectedState
+                              ? QStringLiteral("no reply in time")
+                              : QStringLiteral("closed without a reply");
+            return result;
+        }
+    }
+    const QString line = QString::fromUtf8(socket.readLine()).trimmed();
+    result.answered = true;
+    const qsizetype space = line.indexOf(QLatin1Char(' '));
+    const QString word = space < 0 ? line : line.left(space);
+    result.ok = word == QStringLiteral("ok");
+    result.text = space < 0 ? QString() : line.mid(space + 1);
+    return result;
+}
+
+// ---- lock
+
+SingleInstance::SingleInstance(const QString& config_dir)
+    : socket_name_(socket_name_for(config_dir)),
+      lock_(QDir(config_dir).filePath(QString::fromLatin1(kLockFileName))) {
+    // A copy may run for weeks: only a lock whose process is gone is stale.
+    lock_.setStaleLockTime(0);
+}
+
+SingleInstance::~SingleInstance() { release(); }
+
+SingleInstance::Claim SingleInstance::claim(QString* error) {
+    if (!lock_.tryLock(0)) {
+        if (lock_.error() == QLockFile::LockFailedError) return Claim::Second;
+        if (error) {
+            *error =
+                QStringLiteral("%1: %2").arg(lock_.fileName(), lock_.error() == QLockFile::PermissionError
+                                                                   ? QStringLiteral("cannot be made")
+                                                                   : QStringLiteral("cannot be written"));
+        }
+        return Claim::Failed;
+    }
+    server_.listen(socket_name_, error);
+    return Claim::First;
+}
+
+void SingleInstance::release() {
+    server_.close();
+    if (lock_.isLocked()) lock_.unlock();
+}
+
+QString SingleInstance::socket_name_for(const QString& config_dir) {
+#ifdef Q_OS_WIN
+    return hashed_name(qEnvironmentVariable("USERNAME"), config_dir);
+#else
+    // A socket address holds 108 bytes, the final zero included, and the
+    // socket is first made in a folder named after it with 7 more characters.
+    const QString beside = QDir(QDir::cleanPath(config_dir)).filePath(QStringLiteral("Zelkora.socket"));
+    if (QFile::encodeName(beside).size() < 96) return beside;
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty() || !QDir::isAbsolutePath(runtime)) runtime = QStringLiteral("/tmp");
+    return QDir(runtime).filePath(hashed_name(QString::number(::geteuid()), config_dir) +
+                                  QStringLiteral(".socket"));
+#endif
+}
+
+}  // namespace zelkora::desktop

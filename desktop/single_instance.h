@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace zelkora::desktop {
+
+// Requests to the running copy travel over a local socket (a Unix socket, a
+// named pipe on Windows), one request per connection:
+//
+//   request  one line: "<command>" or "<command> <argument>", UTF-8, ending
+//            in a line feed, at most kMaxRequestBytes long
+//   reply    one line, sent once the command has been carried out:
+//            "ok", "ok <text>" or "error <text>"
+//
+// after which the running copy closes the connection. An unknown command, an
+// empty or too long line, or no line within kRequestTimeoutMs is answered
+// with "error <why>".
+
+// What a command answers.
+struct InstanceReply {
+    bool ok = true;
+    QString text;
+    // Runs once the reply has been sent: a command that ends the running
+    // copy answers first.
+    std::function<void()> after_sent;
+
+    static InstanceReply done(const QString& text = {}) { return {true, text, {}}; }
+    static InstanceReply failed(const QString& text) { return {false, text, {}}; }
+};
+
+// The running copy's side: carries out the commands it knows.
+class InstanceServer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxRequestBytes = 4096;
+    static constexpr int kRequestTimeoutMs = 5000;
+
+    using Handler = std::function<InstanceReply(const QString& argument)>;
+
+    explicit InstanceServer(QObject* parent = nullptr);
+    ~InstanceServer() override;
+
+    // Adds (or replaces) the command `name`, run on this object's thread.
+    void handle(const QString& name, Handler handler);
+
+    // Listens on `name` (see SingleInstance::socket_name_for); only this user
+    // may connect. A socket left behind by a copy that died is replaced: only
+    // call this while holding the lock. False with the reason otherwise.
+    bool listen(const QString& name, QString* error = nullptr);
+    void close();
+
+private:
+    void serve(QLocalSocket* socket);
+    void answer(QLocalSocket* socket, const InstanceReply& reply);
+
+    QLocalServer* server_ = nullptr;
+    std::map<QString, Handler> handlers_;
+};
+
+// The other side: one request to the running copy. The connection is tried
+// again while the running copy is still starting up (it may hold the lock
+// before it listens); everything, the reply included, within `timeout_ms`.
+struct InstanceAnswer {
+    bool answered = false;  // a reply line came
+    bool ok = false;        // and it began with "ok"
+    QString text;           // the reply's text; why no reply came otherwise
+};
+InstanceAnswer ask_running_instance(const QString& socket_name, const QString& command,
+                                    const QString& argument, int timeout_ms);
+
+// One running copy per settings folder: a lock file in the folder tells who
+// runs, and the running copy takes requests on its socket.
+class SingleInstance {
+public:
+    static constexpr const char* kLockFileName = "Zelkora.lock";
+
+    explicit SingleInstance(const QString& config_dir);
+    ~SingleInstance();
+
+    enum class Claim {
+        First,   // this copy runs: it holds the lock (and listens, unless *error says otherwise)
+        Second,  // another live copy holds the lock
+        Failed,  // the lock could not be made (*error says why); nobody is kept out
+    };
+    // Takes the lock (one left by a copy that died is taken over) and, when
+    // it got it, listens for requests.
+    Claim claim(QString* error = nullptr);
+
+    InstanceServer& server() { return server_; }
+    QString socket_name() const { return socket_name_; }
+
+    // Lets go of the lock and closes the socket (at exit).
+    void release();
+
+    // The socket for a settings folder: per user and per folder. On Unix the
+    // socket sits in the folder itself when its path fits a socket address,
+    // else in the user's runtime folder (or /tmp) under a name made from the
+    // user and the folder; on Windows a pipe named likewise.
+    static QString socket_name_for(const QString& config_dir);
+
+private:
+    QString socket_name_;
+    QLockFile lock_;
+    InstanceServer server_;
+};
+
+}  // namespace zelkora::desktop
