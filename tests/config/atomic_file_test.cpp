@@ -41,7 +41,7 @@ mode_t mode_of(const QString& path) {
     return st.st_mode & 07777;
 }
 
-TEST(WriteFileAtomically, KeepsTheOldFilesPermissionsAndGivesANewOneTheUsualOnes) {
+TEST(WriteFileAtomically, KeepsTheOldFilesModeAndGivesANewOneTheUsualOne) {
     QTemporaryDir tmp;
     const QString old_file = tmp.filePath(QStringLiteral("old.csv"));
     put(old_file, "old");
@@ -60,7 +60,7 @@ TEST(WriteFileAtomically, KeepsTheOldFilesPermissionsAndGivesANewOneTheUsualOnes
 // Every step of the replacement fails once, as a full disk or a broken one
 // makes it fail: the old file stays byte for byte, nothing else is left in
 // the folder, and the reason is the system's own.
-TEST(WriteFileAtomically, AFailureAtAnyStepLeavesTheOldFileAndGivesTheSystemsReason) {
+TEST(WriteFileAtomically, AFailureAtAnyStepKeepsTheOldFileAndGivesTheReason) {
     enum Step { Create, FirstWrite, WriteAfterAPart, NothingWritten, Sync, Close, Rename };
     struct Case {
         Step step;

@@ -203,7 +203,7 @@ private:
     QByteArray old_;
 };
 
-TEST(ConfigDirPath, WindowsKeepsTheTemporaryFolderOthersTheConfigurationFolder) {
+TEST(ConfigDirPath, WindowsKeepsTheTemporaryFolderOthersTheConfigFolder) {
     EXPECT_EQ(config_dir_for(Platform::Windows, QStringLiteral("C:/Users/u/AppData/Local/Temp"),
                              QStringLiteral("C:/Users/u/AppData/Local")),
               QDir::toNativeSeparators(QStringLiteral("C:/Users/u/AppData/Local/Temp/Zelkora")));

@@ -128,7 +128,7 @@ protected:
     QString in_new(int i) const { return QDir(new_dir).filePath(names[i]); }
 };
 
-TEST_F(TakeOverSettings, FilesMissingInTheNewFolderAreCopiedAndTheOldOnesStay) {
+TEST_F(TakeOverSettings, FilesMissingInTheNewFolderAreCopiedOldOnesStay) {
     put(in_old(0), "{\"Window\": {}}");
     put(in_old(1), "[]");
     const TakeOver done = take_over_settings(old_dir, new_dir, names);
