@@ -4,6 +4,10 @@
 
 E2E_PIDS=()
 E2E_TMP=$(mktemp -d)
+# Nothing a test starts keeps its settings in the real home: a program started
+# without e2e_start_app would otherwise share ~/.config/Zelkora, and its lock,
+# with every other test that does the same.
+export XDG_CONFIG_HOME="$E2E_TMP/config"
 
 e2e_cleanup() {
   local pid
