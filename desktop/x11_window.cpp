@@ -5,24 +5,20 @@
 #include <QThread>
 #include <QWindow>
 
-#ifdef ZELKORA_HAVE_XCB
-#include <xcb/xcb.h>
-
+#ifdef ZELKORA_X11
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "desktop/x11_display.h"
 #endif
 
 namespace zelkora::desktop {
 
-#ifdef ZELKORA_HAVE_XCB
+#ifdef ZELKORA_X11
 namespace {
 
-xcb_connection_t* connection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
+using x11::qt_connection;
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     auto* reply = xcb_intern_atom_reply(
@@ -46,7 +42,7 @@ bool has_wm_state(xcb_connection_t* c, xcb_window_t window, xcb_atom_t wm_state)
 }  // namespace
 
 void wait_until_withdrawn(QWindow* window, int timeout_ms) {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qt_connection();
     if (!c || !window) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t wm_state = atom(c, "WM_STATE");
@@ -56,10 +52,9 @@ void wait_until_withdrawn(QWindow* window, int timeout_ms) {
 }
 
 void ask_to_keep_above(QWindow* window) {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qt_connection();
     if (!c || !window) return;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    xcb_client_message_event_t event;
+        xcb_client_message_event_t event;
     std::memset(&event, 0, sizeof event);
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -68,7 +63,7 @@ void ask_to_keep_above(QWindow* window) {
     event.data.data32[0] = 1;  // add
     event.data.data32[1] = atom(c, "_NET_WM_STATE_ABOVE");
     event.data.data32[2] = atom(c, "_NET_WM_STATE_STAYS_ON_TOP");
-    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+    xcb_send_event(c, 0, x11::first_root(c), XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c);
 }
