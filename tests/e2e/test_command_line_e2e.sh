@@ -17,7 +17,7 @@ run() {
   local home="$E2E_TMP/quiet"
   mkdir -p "$home"
   rc=0
-  env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$home" "$bin" "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || rc=$?
+  env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$home" XDG_CONFIG_HOME="$home" "$bin" "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || rc=$?
   out=$(cat "$E2E_TMP/out")
   err=$(cat "$E2E_TMP/err")
   [ ! -e "$home/Zelkora" ] || fail "$*: started the program (made its settings folder)"
@@ -46,7 +46,7 @@ run --quit
 e2e_start_xvfb
 home="$E2E_TMP/run"
 mkdir -p "$home"
-TMPDIR="$home" "$bin" -platform offscreen -reverse --start 10:00 >"$home/out.txt" 2>&1 &
+TMPDIR="$home" XDG_CONFIG_HOME="$home" "$bin" -platform offscreen -reverse --start 10:00 >"$home/out.txt" 2>&1 &
 app=$!
 E2E_PIDS+=($app)
 win=$(e2e_wait_window '^Zelkora' 10) || fail "no window on the display"
