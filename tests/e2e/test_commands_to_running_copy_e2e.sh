@@ -45,32 +45,15 @@ command_done() {
 }
 geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
 
-# The time display, as drawn on the screen.
-eval "$(xdotool getwindowgeometry --shell "$win")"
-display_sum() { import -window root -crop "${WIDTH}x$((HEIGHT * 2 / 3))+$X+$Y" rgb:- 2>/dev/null | md5sum; }
-# Waits (up to 15 s) until the display holds for 1.3 s (longer than a
-# tick), or, with "moves", until it changes within 1.3 s.
-wait_display() {
-  local deadline=$((SECONDS + 15)) before after
-  before=$(display_sum)
-  while [ $SECONDS -lt $deadline ]; do
-    sleep 1.3
-    after=$(display_sum)
-    if [ "$1" = holds ] && [ "$before" = "$after" ]; then return 0; fi
-    if [ "$1" = moves ] && [ "$before" != "$after" ]; then return 0; fi
-    before=$after
-  done
-  return 1
-}
 
 # 1. Pause and resume.
 [ "$(geometry)" = 380x150 ] || fail "not the configured size: $(geometry)"
-wait_display moves || fail "the countdown does not count"
+e2e_wait_display "$win" moves || fail "the countdown does not count"
 command_done --pause
-wait_display holds || fail "--pause did not pause"
-wait_display holds || fail "the display did not hold"
+e2e_wait_display "$win" holds || fail "--pause did not pause"
+e2e_wait_display "$win" holds || fail "the display did not hold"
 command_done --pause
-wait_display moves || fail "--pause did not resume"
+e2e_wait_display "$win" moves || fail "--pause did not resume"
 
 # 2. A plain second start leaves the window as it is; --show does not.
 second

@@ -25,7 +25,7 @@ cat >"$home/Zelkora/Zelkora_config.json" <<'JSON'
 JSON
 # Paused at once: 00:02 until the pause hotkey.
 home=$home
-TMPDIR="$home" "$bin" --pause >"$home/out.txt" 2>&1 &
+TMPDIR="$home" XDG_CONFIG_HOME="$home" "$bin" --pause >"$home/out.txt" 2>&1 &
 app=$!
 E2E_PIDS+=($app)
 win=$(e2e_wait_window '^Zelkora - ' 10) || fail "no window"
