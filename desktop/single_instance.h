@@ -113,10 +113,11 @@ public:
 
     // Takes the lock, or hands the request line `request` to the copy that
     // holds it and waits for its answer, all within `timeout_ms`. A copy that
-    // holds the lock but takes no connection is starting (it listens once its
-    // event loop can serve) or ending (it lets go of the lock last): the lock
-    // is tried again, so that this start runs in the place of a copy that has
-    // just ended. Needs no application object.
+    // holds the lock but takes no connection, or closes it unanswered, is
+    // starting (it listens once it has its application object) or ending (it
+    // lets go of the lock last): the lock is tried again, so that this start
+    // runs in the place of a copy that has just ended. Needs no application
+    // object.
     struct Contact {
         Claim claim = Claim::Failed;
         InstanceAnswer answer;  // Second: the running copy's answer, or why none came
