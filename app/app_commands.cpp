@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/transparent_timer_app.h"
+#include "desktop/single_instance.h"
 
 namespace zelkora {
 
@@ -30,6 +31,31 @@ void TransparentTimerApp::carry_out(const cli::Command& command) {
         case cli::CommandKind::Quit:
             on_close();
             break;
+    }
+}
+
+void TransparentTimerApp::take_requests(desktop::InstanceServer& server) {
+    using desktop::InstanceReply;
+    server.handle(QString::fromLatin1(desktop::kRaiseRequest), [this](const QString& argument) {
+        if (!argument.isEmpty()) return InstanceReply::failed(QStringLiteral("raise takes no argument"));
+        bring_to_front();
+        return InstanceReply::done();
+    });
+    for (const cli::CommandKind kind : cli::kCommandKinds) {
+        const std::string_view name = cli::command_name(kind);
+        const QString word = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        server.handle(word, [this, word](const QString& argument) {
+            const QString text = argument.isEmpty() ? word : word + QLatin1Char(' ') + argument;
+            const auto command = cli::command_from_text(text.toStdString());
+            if (!command) return InstanceReply::failed(QStringLiteral("cannot read \"%1\"").arg(text));
+            InstanceReply reply = InstanceReply::done();
+            // The one who asked hears back before the program ends.
+            if (command->kind == cli::CommandKind::Quit)
+                reply.after_sent = [this, quit = *command] { carry_out(quit); };
+            else
+                carry_out(*command);
+            return reply;
+        });
     }
 }
 

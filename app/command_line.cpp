@@ -58,12 +58,6 @@ constexpr std::array<CommandName, 6> kCommands{{
     {"quit", CommandKind::Quit},
 }};
 
-std::string_view name_of(CommandKind kind) {
-    for (const CommandName& c : kCommands)
-        if (c.kind == kind) return c.name;
-    return {};
-}
-
 std::optional<CommandKind> kind_of(std::string_view name) {
     for (const CommandName& c : kCommands)
         if (c.name == name) return c.kind;
@@ -249,8 +243,14 @@ WhenAlone when_alone(CommandKind kind) {
     }
 }
 
+std::string_view command_name(CommandKind kind) {
+    for (const CommandName& c : kCommands)
+        if (c.kind == kind) return c.name;
+    return {};
+}
+
 std::string command_text(const Command& command) {
-    std::string text(name_of(command.kind));
+    std::string text(command_name(command.kind));
     if (command.kind == CommandKind::Start) text += ' ' + std::to_string(command.seconds);
     return text;
 }
@@ -294,7 +294,7 @@ std::string usage_text() {
            "  --version           print the version and exit\n"
            "\n"
            "Exit status: 0 when done, 1 when the running copy does not answer within\n"
-           "2 seconds, 2 when the command line cannot be read.\n";
+           "2 seconds (or refuses the command), 2 when the command line cannot be read.\n";
 }
 
 std::string version_text() { return std::string("zelkora ") + ZELKORA_VERSION; }

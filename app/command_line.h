@@ -3,6 +3,7 @@
 // The program's command line, read without any GUI: what one start of
 // `zelkora` is asked to do.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,6 +65,12 @@ DurationRead read_duration(std::string_view text);
 // handing it to a copy that is already running.
 std::string command_text(const Command& command);
 std::optional<Command> command_from_text(std::string_view text);
+
+// Every command, and the name that begins its text ("pause", "start", ...).
+inline constexpr std::array<CommandKind, 6> kCommandKinds{CommandKind::Pause, CommandKind::Reset,
+                                                          CommandKind::Start, CommandKind::Stopwatch,
+                                                          CommandKind::Show,  CommandKind::Quit};
+std::string_view command_name(CommandKind kind);
 
 std::string usage_text();
 std::string version_text();  // "zelkora 1.31"

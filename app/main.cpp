@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,7 @@
 
 namespace {
 // The exit status of a start that ends before anything is started: help,
-// version, a command line that cannot be read, a command with nothing to act on.
+// version, a command line that cannot be read.
 std::optional<int> answer_without_starting(const zelkora::cli::Invocation& invocation) {
     using zelkora::cli::Action;
     switch (invocation.action) {
@@ -37,9 +38,6 @@ std::optional<int> answer_without_starting(const zelkora::cli::Invocation& invoc
         case Action::Run:
             break;
     }
-    if (invocation.command &&
-        zelkora::cli::when_alone(invocation.command->kind) == zelkora::cli::WhenAlone::Nothing)
-        return 0;
     return std::nullopt;
 }
 
@@ -48,18 +46,28 @@ void say(const QString& line) {
     std::fflush(stdout);
 }
 
-// A second start: the running copy brings its window forward, and this one
-// goes. 2 s is plenty for a copy that is there; a copy that holds the lock and
-// does not answer in that time is stuck, and a second one must not run either.
-int hand_over_to_running_copy(const zelkora::desktop::SingleInstance& instance) {
-    const auto answer =
-        zelkora::desktop::ask_running_instance(instance.socket_name(), QStringLiteral("show"), {}, 2000);
-    if (answer.ok) {
-        say(QStringLiteral("Zelkora is already running; its window has been brought forward."));
-        return 0;
+// How long a running copy has to answer. Plenty for a copy that is there; a
+// copy that holds the lock and does not answer in that time is stuck, and a
+// second one must not run either.
+constexpr int kAnswerTimeoutMs = 2000;
+
+// The running copy's answer to a start without a command (it brought its
+// window forward) or to a command (carried out: nothing to say).
+int report_answer(const std::optional<zelkora::cli::Command>& command,
+                  const zelkora::desktop::InstanceAnswer& answer) {
+    const QString why = answer.answered ? answer.text : QStringLiteral("no answer: %1").arg(answer.text);
+    if (!command) {
+        if (answer.ok) {
+            say(QStringLiteral("Zelkora is already running; its window has been brought forward."));
+            return 0;
+        }
+        say(QStringLiteral("Zelkora is already running but does not answer (%1); not started again.")
+                .arg(why));
+        return 1;
     }
-    say(QStringLiteral("Zelkora is already running but does not answer (%1); not started again.")
-            .arg(answer.answered ? answer.text : QStringLiteral("no answer: %1").arg(answer.text)));
+    if (answer.ok) return 0;
+    std::fprintf(stderr, "zelkora: the running copy %s (%s)\n",
+                 answer.answered ? "refused the command" : "does not answer", qUtf8Printable(why));
     return 1;
 }
 
@@ -68,6 +76,48 @@ int hand_over_to_running_copy(const zelkora::desktop::SingleInstance& instance) 
 int main(int argc, char** argv) {
     const zelkora::cli::Invocation invocation = zelkora::cli::read_command_line({argv + 1, argv + argc});
     if (const auto status = answer_without_starting(invocation)) return *status;
+    const std::optional<zelkora::cli::Command>& command = invocation.command;
+    // --quit: with no copy running there is nothing to end, nor anything to make.
+    const bool nothing_when_alone =
+        command && zelkora::cli::when_alone(command->kind) == zelkora::cli::WhenAlone::Nothing;
+
+    // Whether a copy runs, and the request to it, before any display is
+    // opened: a command comes from shells and shortcuts that have none.
+    const QString dir_path = zelkora::config::config_dir_path();
+    if (nothing_when_alone && !QFileInfo(dir_path).isDir()) return 0;
+    // The settings folder exists before any window does.
+    const auto dir = zelkora::desktop::prepare_config_dir(dir_path);
+    if (nothing_when_alone && !dir.usable) return 0;  // no copy guards a folder it cannot use
+    if (!dir.usable) say(dir.diagnostic);
+
+    // One copy per settings folder: two would each overwrite what the other
+    // saved. Without a usable folder nothing is saved, so nothing is guarded.
+    zelkora::desktop::SingleInstance instance(dir.path);
+    bool guarded = false;
+    if (dir.usable) {
+        const QString request = command ? QString::fromStdString(zelkora::cli::command_text(*command))
+                                        : QString::fromLatin1(zelkora::desktop::kRaiseRequest);
+        QString problem;
+        const auto contact = instance.claim_or_ask(request, kAnswerTimeoutMs, &problem);
+        switch (contact.claim) {
+            case zelkora::desktop::SingleInstance::Claim::Second:
+                return report_answer(command, contact.answer);
+            case zelkora::desktop::SingleInstance::Claim::Failed:
+                if (nothing_when_alone) return 0;
+                say(QStringLiteral("Zelkora: %1; another start will not find this one").arg(problem));
+                break;
+            case zelkora::desktop::SingleInstance::Claim::First:
+                if (nothing_when_alone) return 0;  // the lock goes with `instance`
+                guarded = true;
+                break;
+        }
+        // Settings an earlier version left in the temporary folder.
+        const auto taken =
+            zelkora::desktop::take_over_settings(zelkora::config::legacy_config_dir_path(), dir.path,
+                                                 {QString::fromLatin1(zelkora::config::kConfigFileName),
+                                                  QString::fromLatin1(zelkora::schedule::kScheduleFileName)});
+        for (const QString& line : taken.diagnostics) say(line);
+    }
 
     // The toolkit sees only the program's name, so none of its own options
     // (-platform, -reverse, -stylesheet) act, and the platform this session
@@ -86,34 +136,13 @@ int main(int argc, char** argv) {
     // Termination signals wait in a pipe until the exit sequence can run.
     zelkora::desktop::ExitSignals exit_signals;
 
-    // The settings folder exists before any window does.
-    const auto dir = zelkora::desktop::prepare_config_dir(zelkora::config::config_dir_path());
-    if (!dir.usable) say(dir.diagnostic);
-
-    // One copy per settings folder: two would each overwrite what the other
-    // saved. Without a usable folder nothing is saved, so nothing is guarded.
-    zelkora::desktop::SingleInstance instance(dir.path);
-    if (dir.usable) {
+    // Requests wait until the event loop runs: by then everything below is
+    // ready for them.
+    if (guarded) {
         QString problem;
-        switch (instance.claim(&problem)) {
-            case zelkora::desktop::SingleInstance::Claim::Second:
-                return hand_over_to_running_copy(instance);
-            case zelkora::desktop::SingleInstance::Claim::Failed:
-                say(QStringLiteral("Zelkora: %1; another start will not find this one").arg(problem));
-                break;
-            case zelkora::desktop::SingleInstance::Claim::First:
-                if (!problem.isEmpty())
-                    say(QStringLiteral(
-                            "Zelkora: cannot take requests (%1); another start will not find this one")
-                            .arg(problem));
-                break;
-        }
-        // Settings an earlier version left in the temporary folder.
-        const auto taken =
-            zelkora::desktop::take_over_settings(zelkora::config::legacy_config_dir_path(), dir.path,
-                                                 {QString::fromLatin1(zelkora::config::kConfigFileName),
-                                                  QString::fromLatin1(zelkora::schedule::kScheduleFileName)});
-        for (const QString& line : taken.diagnostics) say(line);
+        if (!instance.listen(&problem))
+            say(QStringLiteral("Zelkora: cannot take requests (%1); another start will not find this one")
+                    .arg(problem));
     }
 
     zelkora::QtTickScheduler scheduler;
@@ -135,15 +164,11 @@ int main(int argc, char** argv) {
     deps.make_hotkeys = zelkora::desktop::make_global_hotkeys;
     zelkora::TransparentTimerApp timer_app(&window, std::move(deps));
     exit_signals.on_signal = [&timer_app](int) { timer_app.on_exit_request(); };
-    instance.server().handle(QStringLiteral("show"), [&timer_app](const QString&) {
-        timer_app.bring_to_front();
-        return zelkora::desktop::InstanceReply::done();
-    });
+    timer_app.take_requests(instance.server());
     timer_app.start_timer_on_startup();  // already running: changes nothing
     // No copy was running to take the command: this one carries it out.
-    if (invocation.command &&
-        zelkora::cli::when_alone(invocation.command->kind) == zelkora::cli::WhenAlone::StartAndCarryOut)
-        timer_app.carry_out(*invocation.command);
+    if (command && zelkora::cli::when_alone(command->kind) == zelkora::cli::WhenAlone::StartAndCarryOut)
+        timer_app.carry_out(*command);
     window.show();
     return app.exec();
 }

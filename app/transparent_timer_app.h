@@ -34,6 +34,10 @@ class QTableView;
 
 namespace zelkora {
 
+namespace desktop {
+class InstanceServer;
+}  // namespace desktop
+
 // What the application object is handed from outside: the clocks, the
 // platform layers and the settings folder. Tests replace every one of them.
 struct AppDeps {
@@ -263,6 +267,10 @@ public:
     void carry_out(const cli::Command& command);
     // Takes the keys of the "Hotkeys" section (again), one line for each that fails.
     void register_hotkeys();
+    // Takes the requests of later starts: each command by its text, and the
+    // raise of a start without a command. A text that cannot be read is
+    // refused; quit is answered before the exit sequence runs.
+    void take_requests(desktop::InstanceServer& server);
 
     // Another start of the program asked for the main window: un-minimised,
     // shown and raised, its size and place as they are.

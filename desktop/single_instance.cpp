@@ -1,8 +1,8 @@
 #include "desktop/single_instance.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -129,41 +129,61 @@ void InstanceServer::answer(QLocalSocket* socket, const InstanceReply& reply) {
 
 // ---- client
 
-InstanceAnswer ask_running_instance(const QString& socket_name, const QString& command,
-                                    const QString& argument, int timeout_ms) {
-    QElapsedTimer clock;
-    clock.start();
-    const auto left = [&] { return qMax<qint64>(0, timeout_ms - clock.elapsed()); };
-    InstanceAnswer result;
+namespace {
+
+int left_of(const QDeadlineTimer& deadline) { return static_cast<int>(deadline.remainingTime()); }
+
+struct Try {
+    bool connected = false;
+    bool closed = false;  // by the other side, without a reply
+    InstanceAnswer answer;
+};
+
+// One connection: the request line out, the reply line back, before the
+// deadline. A local socket connects at once or not at all.
+Try try_request(const QString& socket_name, const QString& request, const QDeadlineTimer& deadline) {
+    Try result;
     QLocalSocket socket;
-    for (;;) {
-        socket.connectToServer(socket_name);
-        if (socket.waitForConnected(static_cast<int>(left()))) break;
-        if (left() == 0) {
-            result.text = socket.errorString();
-            return result;
-        }
-        // Not listening yet (it holds the lock and is on its way), or gone.
-        QThread::msleep(qMin<qint64>(20, left()));
+    socket.connectToServer(socket_name);
+    if (!socket.waitForConnected(left_of(deadline))) {
+        result.answer.text = socket.errorString();
+        return result;
     }
-    QString request = command;
-    if (!argument.isEmpty()) request += QLatin1Char(' ') + one_line(argument);
-    socket.write(request.toUtf8() + '\n');
+    result.connected = true;
+    socket.write(one_line(request).toUtf8() + '\n');
     while (!socket.canReadLine()) {
-        if (left() == 0 || !socket.waitForReadyRead(static_cast<int>(left()))) {
-            result.text = socket.state() == QLocalSocket::ConnectedState
-                              ? QStringLiteral("no reply in time")
-                              : QStringLiteral("closed without a reply");
+        if (deadline.hasExpired() || !socket.waitForReadyRead(left_of(deadline))) {
+            result.closed = socket.state() != QLocalSocket::ConnectedState;
+            result.answer.text =
+                result.closed ? QStringLiteral("closed without a reply") : QStringLiteral("no reply in time");
             return result;
         }
     }
     const QString line = QString::fromUtf8(socket.readLine()).trimmed();
-    result.answered = true;
+    result.answer.answered = true;
     const qsizetype space = line.indexOf(QLatin1Char(' '));
     const QString word = space < 0 ? line : line.left(space);
-    result.ok = word == QStringLiteral("ok");
-    result.text = space < 0 ? QString() : line.mid(space + 1);
+    result.answer.ok = word == QStringLiteral("ok");
+    result.answer.text = space < 0 ? QString() : line.mid(space + 1);
     return result;
+}
+
+void pause_before_trying_again(const QDeadlineTimer& deadline) {
+    QThread::msleep(static_cast<unsigned long>(qMin(20, left_of(deadline))));
+}
+
+}  // namespace
+
+InstanceAnswer ask_running_instance(const QString& socket_name, const QString& command,
+                                    const QString& argument, int timeout_ms) {
+    const QDeadlineTimer deadline(timeout_ms);
+    const QString request = argument.isEmpty() ? command : command + QLatin1Char(' ') + argument;
+    for (;;) {
+        const Try attempt = try_request(socket_name, request, deadline);
+        if (attempt.connected || deadline.hasExpired()) return attempt.answer;
+        // Not listening yet (it holds the lock and is on its way), or gone.
+        pause_before_trying_again(deadline);
+    }
 }
 
 // ---- lock
@@ -178,6 +198,7 @@ SingleInstance::SingleInstance(const QString& config_dir)
 SingleInstance::~SingleInstance() { release(); }
 
 SingleInstance::Claim SingleInstance::claim(QString* error) {
+    if (lock_.isLocked()) return Claim::First;
     if (!lock_.tryLock(0)) {
         if (lock_.error() == QLockFile::LockFailedError) return Claim::Second;
         if (error) {
@@ -188,9 +209,24 @@ SingleInstance::Claim SingleInstance::claim(QString* error) {
         }
         return Claim::Failed;
     }
-    server_.listen(socket_name_, error);
     return Claim::First;
 }
+
+SingleInstance::Contact SingleInstance::claim_or_ask(const QString& request, int timeout_ms, QString* error) {
+    const QDeadlineTimer deadline(timeout_ms);
+    for (;;) {
+        Contact contact;
+        contact.claim = claim(error);
+        if (contact.claim != Claim::Second) return contact;
+        const Try attempt = try_request(socket_name_, request, deadline);
+        contact.answer = attempt.answer;
+        // A copy that took the request and has not answered in time is stuck.
+        if ((attempt.connected && !attempt.closed) || deadline.hasExpired()) return contact;
+        pause_before_trying_again(deadline);
+    }
+}
+
+bool SingleInstance::listen(QString* error) { return server_.listen(socket_name_, error); }
 
 void SingleInstance::release() {
     server_.close();

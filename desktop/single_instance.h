@@ -24,6 +24,22 @@ namespace zelkora::desktop {
 // after which the running copy closes the connection. An unknown command, an
 // empty or too long line, or no line within kRequestTimeoutMs is answered
 // with "error <why>".
+//
+// The commands a running copy takes:
+//
+//   raise            a start without a command: the main window un-minimised
+//                    and raised, its size and place unchanged (kRaiseRequest)
+//   pause, reset, stopwatch, show, quit
+//                    the command line's commands, as `zelkora --pause` ...
+//                    ("show" is the tray's "显示": framed, in the normal size);
+//                    quit is answered first, then the program ends
+//   start <seconds>  a quick countdown of that many seconds
+//
+// A command whose argument cannot be read is answered with "error <why>" and
+// not carried out.
+
+// The request of a start without a command.
+inline constexpr const char* kRaiseRequest = "raise";
 
 // What a command answers.
 struct InstanceReply {
@@ -69,6 +85,7 @@ private:
 // The other side: one request to the running copy. The connection is tried
 // again while the running copy is still starting up (it may hold the lock
 // before it listens); everything, the reply included, within `timeout_ms`.
+// Needs no application object.
 struct InstanceAnswer {
     bool answered = false;  // a reply line came
     bool ok = false;        // and it began with "ok"
@@ -87,13 +104,28 @@ public:
     ~SingleInstance();
 
     enum class Claim {
-        First,   // this copy runs: it holds the lock (and listens, unless *error says otherwise)
+        First,   // this copy runs: it holds the lock
         Second,  // another live copy holds the lock
         Failed,  // the lock could not be made (*error says why); nobody is kept out
     };
-    // Takes the lock (one left by a copy that died is taken over) and, when
-    // it got it, listens for requests.
+    // Takes the lock; one left by a copy that died is taken over.
     Claim claim(QString* error = nullptr);
+
+    // Takes the lock, or hands the request line `request` to the copy that
+    // holds it and waits for its answer, all within `timeout_ms`. A copy that
+    // holds the lock but takes no connection, or closes it unanswered, is
+    // starting (it listens once it has its application object) or ending (it
+    // lets go of the lock last): the lock is tried again, so that this start
+    // runs in the place of a copy that has just ended. Needs no application
+    // object.
+    struct Contact {
+        Claim claim = Claim::Failed;
+        InstanceAnswer answer;  // Second: the running copy's answer, or why none came
+    };
+    Contact claim_or_ask(const QString& request, int timeout_ms, QString* error = nullptr);
+
+    // Takes requests, on this thread's event loop; only while holding the lock.
+    bool listen(QString* error = nullptr);
 
     InstanceServer& server() { return server_; }
     QString socket_name() const { return socket_name_; }

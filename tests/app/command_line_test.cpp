@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,17 @@ TEST(CommandText, EveryCommandReadsBackFromItsLine) {
     for (const char* line :
          {"", "pause ", "start", "start 0", "start 25m", "start -1", "start 360000", "hello"})
         EXPECT_FALSE(command_from_text(line).has_value()) << line;
+}
+
+TEST(CommandText, EachCommandHasANameOfItsOwnAtTheFrontOfItsText) {
+    std::set<std::string_view> names;
+    for (const CommandKind kind : kCommandKinds) {
+        const std::string_view name = command_name(kind);
+        EXPECT_FALSE(name.empty());
+        EXPECT_EQ(command_text({kind, 90}).substr(0, name.size()), name);
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), kCommandKinds.size());
 }
 
 TEST(CommandLine, UsageNamesEveryOption) {

@@ -1,10 +1,13 @@
 #include <QCoreApplication>
+#include <QLocalSocket>
 
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "desktop/single_instance.h"
 #include "support/app_fixture.h"
+#include "support/while_serving.h"
 
 namespace zelkora {
 namespace {
@@ -78,6 +81,87 @@ TEST_F(CommandCase, QuitRunsTheExitSequence) {
     app.carry_out({CommandKind::Quit});
     EXPECT_EQ(h.exits, std::vector<int>{0});
     EXPECT_NE(h.read_config().find("\"last_time_remaining\": 1197"), std::string::npos) << h.read_config();
+}
+
+// Requests of later starts, through the socket, as the running copy takes them.
+struct RequestCase : CommandCase {
+    desktop::InstanceServer server;
+    QString name;
+    TransparentTimerApp& serve() {
+        h.write_config(R"({"Settings": {"default_mode": "default_countdown"},
+                           "Window": {"width": 380, "height": 150}})");
+        // The end of the process ends every connection, answered or not.
+        h.adjust_deps = [this](AppDeps& deps) {
+            deps.exit_process = [this](int code) {
+                h.exits.push_back(code);
+                for (QLocalSocket* socket : server.findChildren<QLocalSocket*>()) socket->abort();
+            };
+        };
+        auto& app = h.start();
+        h.window->show();
+        h.seconds(2);
+        app.take_requests(server);
+        name = desktop::SingleInstance::socket_name_for(h.dir.path());
+        QString error;
+        EXPECT_TRUE(server.listen(name, &error)) << error.toStdString();
+        return app;
+    }
+    desktop::InstanceAnswer ask(const char* line) {
+        return testing::while_serving<desktop::InstanceAnswer>(
+            [&] { return desktop::ask_running_instance(name, QString::fromUtf8(line), {}, 2000); });
+    }
+    void expect_ok(const char* line) {
+        const desktop::InstanceAnswer answer = ask(line);
+        EXPECT_TRUE(answer.ok) << line << ": " << answer.text.toStdString();
+    }
+};
+
+TEST_F(RequestCase, EachCommandWordReachesItsCommand) {
+    auto& app = serve();
+    expect_ok("pause");
+    EXPECT_TRUE(app.engine.paused);
+    expect_ok("pause");
+    EXPECT_FALSE(app.engine.paused);
+    h.seconds(3);
+    expect_ok("reset");
+    EXPECT_EQ(shown(), "20:00");
+    expect_ok("start 90");
+    EXPECT_EQ(app.engine.initial_time, 90);
+    EXPECT_EQ(shown(), "01:29");
+    expect_ok("stopwatch");
+    EXPECT_TRUE(app.engine.counting_up);
+    // A start without a command: the window as it was; "show": the tray's.
+    h.window->showMinimized();
+    expect_ok("raise");
+    EXPECT_FALSE(h.window->isMinimized());
+    EXPECT_FALSE(h.window->framed());
+    EXPECT_EQ(h.window->size(), QSize(380, 150));
+    expect_ok("show");
+    EXPECT_TRUE(h.window->framed());
+    EXPECT_EQ(h.window->size(), QSize(466, 300));
+    // Quit: answered first, then the exit sequence.
+    EXPECT_TRUE(h.exits.empty());
+    expect_ok("quit");
+    for (int i = 0; i < 100 && h.exits.empty(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(h.exits, std::vector<int>{0});
+}
+
+TEST_F(RequestCase, ATextThatCannotBeReadIsRefusedAndChangesNothing) {
+    auto& app = serve();
+    const QString before = shown();
+    for (const char* line : {"start", "start soon", "start 0", "start 1:30", "start 360000", "start 90 5",
+                             "pause now", "quit now", "raise up", "hello"}) {
+        const desktop::InstanceAnswer answer = ask(line);
+        EXPECT_TRUE(answer.answered) << line << ": " << answer.text.toStdString();
+        EXPECT_FALSE(answer.ok) << line;
+        EXPECT_FALSE(answer.text.isEmpty()) << line;
+    }
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(h.exits.empty());
+    EXPECT_FALSE(app.engine.paused);
+    EXPECT_EQ(app.engine.initial_time, 1200);
+    EXPECT_EQ(shown(), before);
 }
 
 // Global hotkeys that take every key but those in `held`, and keep their actions.

@@ -4,15 +4,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
-#include <thread>
+
+#include "support/while_serving.h"
 
 #ifndef Q_OS_WIN
 #include <sys/wait.h>
@@ -22,21 +24,7 @@
 namespace zelkora::desktop {
 namespace {
 
-// Runs `client` on a thread of its own while this thread's event loop serves.
-template <typename Result>
-Result while_serving(const std::function<Result()>& client) {
-    std::atomic<bool> done{false};
-    Result result{};
-    std::thread thread([&] {
-        result = client();
-        done = true;
-    });
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    thread.join();
-    return result;
-}
+using zelkora::testing::while_serving;
 
 InstanceAnswer ask(const QString& name, const QString& command, const QString& argument = {}) {
     return while_serving<InstanceAnswer>([&] { return ask_running_instance(name, command, argument, 2000); });
@@ -141,6 +129,86 @@ TEST(InstanceClient, NobodyListeningIsNoAnswerWithinTheTime) {
     EXPECT_FALSE(a.text.isEmpty());
     EXPECT_GE(clock.elapsed(), 300);
     EXPECT_LT(clock.elapsed(), 2000);
+}
+
+// A start finds its place: the lock, or the copy that holds it.
+class InstanceContact : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    SingleInstance holder{tmp.path()};
+    SingleInstance newcomer{tmp.path()};
+    QElapsedTimer clock;
+
+    void SetUp() override { ASSERT_EQ(holder.claim(), SingleInstance::Claim::First); }
+    // The newcomer's try, on a thread of its own while this one serves.
+    SingleInstance::Contact contact(int timeout_ms) {
+        clock.start();
+        return while_serving<SingleInstance::Contact>(
+            [&] { return newcomer.claim_or_ask(QStringLiteral("start 90"), timeout_ms); });
+    }
+};
+
+TEST_F(InstanceContact, NobodyRunningTheLockIsTaken) {
+    holder.release();
+    EXPECT_EQ(newcomer.claim_or_ask(QStringLiteral("pause"), 2000).claim, SingleInstance::Claim::First);
+    SingleInstance third(tmp.path());
+    EXPECT_EQ(third.claim(), SingleInstance::Claim::Second);
+}
+
+TEST_F(InstanceContact, TheRunningCopyTakesTheRequestAndAnswers) {
+    QString seen;
+    holder.server().handle(QStringLiteral("start"), [&](const QString& argument) {
+        seen = argument;
+        return InstanceReply::done();
+    });
+    ASSERT_TRUE(holder.listen());
+    const auto c = contact(2000);
+    EXPECT_EQ(c.claim, SingleInstance::Claim::Second);
+    EXPECT_TRUE(c.answer.ok) << c.answer.text.toStdString();
+    EXPECT_EQ(seen, QStringLiteral("90"));
+}
+
+// It holds the lock and does not listen (still starting, or stuck): no
+// answer, in the time given.
+TEST_F(InstanceContact, ACopyThatNeverListensIsNoAnswerInTime) {
+    const auto c = contact(300);
+    EXPECT_EQ(c.claim, SingleInstance::Claim::Second);
+    EXPECT_FALSE(c.answer.answered);
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
+// It listens but serves nothing (stopped): the connection is made, the
+// reply never comes.
+TEST_F(InstanceContact, ACopyThatConnectsAndNeverAnswersIsNoAnswer) {
+    ASSERT_TRUE(holder.listen());
+    clock.start();
+    const auto c = newcomer.claim_or_ask(QStringLiteral("pause"), 300);  // this thread serves nothing
+    EXPECT_EQ(c.claim, SingleInstance::Claim::Second);
+    EXPECT_FALSE(c.answer.answered);
+    EXPECT_EQ(c.answer.text, QStringLiteral("no reply in time"));
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
+// A copy on its way out: the newcomer runs in its place, not "no answer".
+TEST_F(InstanceContact, ACopyThatLetsGoWhileAskedLeavesItsPlace) {
+    QTimer::singleShot(200, [&] { holder.release(); });
+    const auto c = contact(2000);
+    EXPECT_EQ(c.claim, SingleInstance::Claim::First);
+    EXPECT_LT(clock.elapsed(), 1500);
+}
+
+TEST_F(InstanceContact, ACopyThatClosesWithoutReplyAndEndsLeavesItsPlace) {
+    QLocalServer ending;
+    ASSERT_TRUE(ending.listen(holder.socket_name()));
+    QObject::connect(&ending, &QLocalServer::newConnection, [&] {
+        QLocalSocket* socket = ending.nextPendingConnection();
+        holder.release();  // the exit sequence's last step
+        socket->abort();
+    });
+    const auto c = contact(2000);
+    EXPECT_EQ(c.claim, SingleInstance::Claim::First);
 }
 
 TEST(SingleInstanceLock, OnePerFolder) {

@@ -163,3 +163,26 @@ e2e_start_openbox() {
   mkdir -p "$HOME"
   e2e_start_wm openbox
 }
+
+# The checksum of the time display of window $1 (the upper two thirds of the
+# window), as drawn on the screen.
+e2e_display_sum() {
+  local WINDOW X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root -crop "${WIDTH}x$((HEIGHT * 2 / 3))+$X+$Y" rgb:- 2>/dev/null | md5sum
+}
+
+# Waits (up to 15 s) until the time display of window $1 holds for 1.3 s
+# (longer than a tick), or, with $2 "moves", until it changes within 1.3 s.
+e2e_wait_display() {
+  local deadline=$((SECONDS + 15)) before after
+  before=$(e2e_display_sum "$1")
+  while [ $SECONDS -lt $deadline ]; do
+    sleep 1.3
+    after=$(e2e_display_sum "$1")
+    if [ "$2" = holds ] && [ "$before" = "$after" ]; then return 0; fi
+    if [ "$2" = moves ] && [ "$before" != "$after" ]; then return 0; fi
+    before=$after
+  done
+  return 1
+}

@@ -47,32 +47,15 @@ other=$(e2e_wait_window '^xmessage$' 10) || fail "no xmessage window"
 xdotool windowactivate --sync "$other"
 [ "$(xdotool getactivewindow)" = "$other" ] || fail "the other window does not have the focus"
 
-# The time display, as drawn on the screen.
-eval "$(xdotool getwindowgeometry --shell "$win")"
-display_sum() { import -window root -crop "${WIDTH}x$((HEIGHT * 2 / 3))+$X+$Y" rgb:- 2>/dev/null | md5sum; }
-# Waits (up to 15 s) until the display holds for 1.3 s (longer than a
-# tick), or, with "moves", until it changes within 1.3 s.
-wait_display() {
-  local deadline=$((SECONDS + 15)) before after
-  before=$(display_sum)
-  while [ $SECONDS -lt $deadline ]; do
-    sleep 1.3
-    after=$(display_sum)
-    if [ "$1" = holds ] && [ "$before" = "$after" ]; then return 0; fi
-    if [ "$1" = moves ] && [ "$before" != "$after" ]; then return 0; fi
-    before=$after
-  done
-  return 1
-}
 
 # 2. Pause and resume from the other window.
-wait_display moves || fail "the countdown does not count"
+e2e_wait_display "$win" moves || fail "the countdown does not count"
 xdotool key ctrl+alt+p
-wait_display holds || fail "the pause hotkey did not pause"
-wait_display holds || fail "the display did not hold"
+e2e_wait_display "$win" holds || fail "the pause hotkey did not pause"
+e2e_wait_display "$win" holds || fail "the display did not hold"
 [ "$(xdotool getactivewindow)" = "$other" ] || fail "the hotkey took the focus"
 xdotool key ctrl+alt+p
-wait_display moves || fail "the pause hotkey did not resume"
+e2e_wait_display "$win" moves || fail "the pause hotkey did not resume"
 
 # 3. Show: the window comes back framed in the normal size.
 xdotool key ctrl+alt+s
