@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -74,6 +75,11 @@ int report_answer(const std::optional<zelkora::cli::Command>& command,
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef Q_OS_WIN
+    // A reader of standard output that has gone never ends a start, not even
+    // one that only prints its help or version.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     const zelkora::cli::Invocation invocation = zelkora::cli::read_command_line({argv + 1, argv + argc});
     if (const auto status = answer_without_starting(invocation)) return *status;
     const std::optional<zelkora::cli::Command>& command = invocation.command;
