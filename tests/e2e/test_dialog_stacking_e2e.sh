@@ -15,16 +15,16 @@ e2e_start_xvfb
 
 e2e_start_openbox || fail "openbox did not start"
 
-# One entry that ended an hour ago: "立即开始" finds nothing left to count.
-[ "$(date +%H)" -ge 2 ] || { echo "SKIP: too close to midnight"; exit 77; }
+# One entry that ended an hour ago: "立即开始" finds nothing left to count. The
+# program's wall clock is set to noon (libfaketime), so the entry lies within
+# one day whatever the hour the test runs at.
+faketime_lib=$(compgen -G '/usr/lib/*/faketime/libfaketime.so.1' | head -n 1 || true)
+[ -n "$faketime_lib" ] || { echo "SKIP: libfaketime missing"; exit 77; }
+E2E_APP_ENV=(LD_PRELOAD="$faketime_lib" FAKETIME="@2026-12-16 12:00:00" DONT_FAKE_MONOTONIC=1)
 home="$E2E_TMP/tmp"
 mkdir -p "$home/Zelkora"
-python3 - "$home/Zelkora/Zelkora_schedule.json" <<'EOF'
-import datetime, json, sys
-now = datetime.datetime.now()
-t = lambda h: (now - datetime.timedelta(hours=h)).strftime("%H:%M:%S")
-json.dump([{"start_time": t(2), "end_time": t(1), "duration": "60'00\"", "title": "A", "status": "等待计时"}],
-          open(sys.argv[1], "w", encoding="utf-8"), ensure_ascii=False)
+cat >"$home/Zelkora/Zelkora_schedule.json" <<'EOF'
+[{"start_time": "10:00:00", "end_time": "11:00:00", "duration": "60'00\"", "title": "A", "status": "等待计时"}]
 EOF
 
 e2e_start_app "$bin" "$home"
