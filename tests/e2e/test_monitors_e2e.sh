@@ -45,9 +45,9 @@ start() {
 
 # Sets the monitors ("name WxH+X+Y", the first one primary).
 monitors() {
-  local first=screen name spec w h x y
-  for spec in "$@"; do
-    read -r name w h x y <<<"$(echo "$spec" | tr 'x+' '  ')"
+  local first=screen name monitor w h x y
+  for monitor in "$@"; do
+    read -r name w h x y <<<"$(echo "$monitor" | tr 'x+' '  ')"
     xrandr --setmonitor "$name" "$w/508x$h/286+$x+$y" "$first"
     first=none
   done
