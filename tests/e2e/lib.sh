@@ -37,6 +37,13 @@ e2e_require() {
   done
 }
 
+# Sets faketime_lib to libfaketime's library (for LD_PRELOAD), or skips the
+# test where it is missing.
+e2e_require_faketime() {
+  faketime_lib=$(compgen -G '/usr/lib/*/faketime/libfaketime.so.1' | head -n 1 || true)
+  [ -n "$faketime_lib" ] || { echo "SKIP: libfaketime missing"; exit 77; }
+}
+
 # Starts Xvfb (screen $1, default 1920x1080x24) on a free display and exports
 # DISPLAY. -noreset: a server that resets when its last client leaves refuses
 # the next program started at once.

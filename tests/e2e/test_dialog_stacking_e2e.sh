@@ -18,8 +18,7 @@ e2e_start_openbox || fail "openbox did not start"
 # One entry that ended an hour ago: "立即开始" finds nothing left to count. The
 # program's wall clock is set to noon (libfaketime), so the entry lies within
 # one day whatever the hour the test runs at.
-faketime_lib=$(compgen -G '/usr/lib/*/faketime/libfaketime.so.1' | head -n 1 || true)
-[ -n "$faketime_lib" ] || { echo "SKIP: libfaketime missing"; exit 77; }
+e2e_require_faketime
 E2E_APP_ENV=(LD_PRELOAD="$faketime_lib" FAKETIME="@2026-12-16 12:00:00" DONT_FAKE_MONOTONIC=1)
 home="$E2E_TMP/tmp"
 mkdir -p "$home/Zelkora"

@@ -9,8 +9,7 @@ set -euo pipefail
 bin=$(readlink -f "$1")
 source "$(dirname "$0")/lib.sh"
 e2e_require Xvfb xdotool python3
-faketime_lib=$(compgen -G '/usr/lib/*/faketime/libfaketime.so.1' | head -n 1 || true)
-[ -n "$faketime_lib" ] || { echo "SKIP: libfaketime missing"; exit 77; }
+e2e_require_faketime
 e2e_start_xvfb
 export PULSE_SERVER=unix:/nonexistent  # no sound server: the run must not care
 
