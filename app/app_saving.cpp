@@ -36,7 +36,8 @@ config::SavedState TransparentTimerApp::saved_state(std::int64_t time_remaining)
 }
 
 bool TransparentTimerApp::write_config(const config::SavedState& state, QString* error) {
-    if (default_mode_var) settings.default_mode = default_mode_var->toStdString();
+    // The file takes an unconfirmed start-up mode (saved_state); the settings
+    // in force do not, so the next opening of the window shows the old one.
     const QString file = store_->config_file();
     QString reason;
     if (!remake_config_dir(&reason) || !store_->save_config(state, &reason)) {

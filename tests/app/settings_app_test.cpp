@@ -259,6 +259,21 @@ TEST_F(SettingsCase, ReopenedAfterCloseBoxShowsTheOldModeWhichTheExitSaves) {
     EXPECT_NE(saved.find("\"default_mode\": \"countdown\""), std::string::npos) << saved;
 }
 
+TEST_F(SettingsCase, AnUnconfirmedModeWrittenAsYouGoIsStillNotShownAgain) {
+    start();
+    ui::SettingsWindow* w = open();
+    ASSERT_TRUE(w->mode_button(0)->isChecked());  // "countdown"
+    w->mode_button(1)->click();
+    h.seconds(2);  // written as you go
+    const std::string saved = h.read_config();
+    EXPECT_NE(saved.find("\"default_mode\": \"default_countdown\""), std::string::npos) << saved;
+    w->close();
+    flush_deletes();
+    ui::SettingsWindow* again = open();
+    EXPECT_TRUE(again->mode_button(0)->isChecked());
+    EXPECT_FALSE(again->mode_button(1)->isChecked());
+}
+
 TEST_F(SettingsCase, PreviewsPlayAndStopTheSoundsInForce) {
     start();
     ui::SettingsWindow* w = open();
