@@ -35,16 +35,16 @@ config::SavedState TransparentTimerApp::saved_state(std::int64_t time_remaining)
     return state;
 }
 
-bool TransparentTimerApp::write_config(const config::SavedState& state, QString* error) {
+bool TransparentTimerApp::write_config(const std::string& text, QString* error) {
     // The file takes an unconfirmed start-up mode (saved_state); the settings
     // in force do not, so the next opening of the window shows the old one.
     const QString file = store_->config_file();
     QString reason;
-    if (!remake_config_dir(&reason) || !store_->save_config(state, &reason)) {
+    if (!remake_config_dir(&reason) || !store_->save_serialized(text, &reason)) {
         if (error) *error = QStringLiteral("%1: %2").arg(file, reason);
         return false;
     }
-    config_on_disk_ = config::saved_config_text(state);
+    config_on_disk_ = text;
     return true;
 }
 
@@ -52,7 +52,7 @@ bool TransparentTimerApp::save_config(QString* error) {
     saved_time_remaining_ = engine.time_remaining;
     time_saved_at_ms_ = deps_.scheduler->now_ms();
     take_time_ = false;
-    return write_config(saved_state(saved_time_remaining_), error);
+    return write_config(config::saved_config_text(saved_state(saved_time_remaining_)), error);
 }
 
 const schedule::DeadlineList& TransparentTimerApp::schedule_to_save() const {
@@ -100,10 +100,10 @@ void TransparentTimerApp::save_config_when_changed() {
         saved_time_remaining_ = engine.time_remaining;
         take_time_ = false;
     }
-    const config::SavedState state = saved_state(saved_time_remaining_);
-    if (config::saved_config_text(state) == config_on_disk_) return;
+    const std::string text = config::saved_config_text(saved_state(saved_time_remaining_));
+    if (text == config_on_disk_) return;
     QString error;
-    if (write_config(state, &error)) {
+    if (write_config(text, &error)) {
         config_save_error_.clear();
     } else {
         report_save_failure(config_save_error_, error);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "timer/time_format.h"
+
 #ifndef ZELKORA_VERSION
 #error "ZELKORA_VERSION is set by the build (the project's version)"
 #endif
@@ -147,12 +149,6 @@ std::optional<std::int64_t> unit_form(std::string_view s) {
     return total;
 }
 
-std::string two_digits(std::int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
-std::string clock_form(std::int64_t seconds) {
-    return two_digits(seconds / 3600) + ':' + two_digits(seconds / 60 % 60) + ':' + two_digits(seconds % 60);
-}
-
 Invocation error(std::string line) {
     Invocation result;
     result.action = Action::Error;
@@ -170,7 +166,7 @@ DurationRead read_duration(std::string_view text) {
         return {std::nullopt, "cannot read the duration \"" + shown + "\" (for example " + kExamples + ")"};
     if (*seconds == 0) return {std::nullopt, "the duration \"" + shown + "\" is no time at all"};
     if (*seconds > kLongestStart)
-        return {std::nullopt, "the duration \"" + shown + "\" is longer than " + clock_form(kLongestStart)};
+        return {std::nullopt, "the duration \"" + shown + "\" is longer than " + format_time(kLongestStart)};
     return {seconds, {}};
 }
 

@@ -134,10 +134,8 @@ int main(int argc, char** argv) {
     char* qt_argv[] = {argv[0], platform_option, platform.data(), nullptr};
     QApplication app(qt_argc, qt_argv);
     QApplication::setApplicationName(QStringLiteral("Zelkora"));
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        std::printf("%s\n", zelkora::desktop::kNativeWaylandNote);
-        std::fflush(stdout);
-    }
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        say(QString::fromLatin1(zelkora::desktop::kNativeWaylandNote));
 
     // Termination signals wait in a pipe until the exit sequence can run.
     zelkora::desktop::ExitSignals exit_signals;

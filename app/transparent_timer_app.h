@@ -314,8 +314,8 @@ private:
 
     // The configuration as the next save writes it, with this remaining time.
     config::SavedState saved_state(std::int64_t time_remaining) const;
-    // Writes it (making the folder again first); remembers it as on disk.
-    bool write_config(const config::SavedState& state, QString* error);
+    // Writes its text (making the folder again first); remembers it as on disk.
+    bool write_config(const std::string& text, QString* error);
     // The schedule that a save writes, and writing it.
     const schedule::DeadlineList& schedule_to_save() const;
     bool write_schedule(const std::string& text, QString* error);

@@ -95,13 +95,17 @@ Settings ConfigStore::create_default_config(ScreenSize screen, const FileExists&
 }
 
 bool ConfigStore::save_config(const SavedState& state, QString* error) {
+    return save_serialized(saved_config_text(state), error);
+}
+
+bool ConfigStore::save_serialized(const std::string& text, QString* error) {
     if (!usable_) {
         if (error != nullptr) {
             *error = QStringLiteral("the settings folder %1 may not be used").arg(dir_);
         }
         return false;
     }
-    return write_file_atomically(config_file(), QByteArray::fromStdString(saved_config_text(state)), error);
+    return write_file_atomically(config_file(), QByteArray::fromStdString(text), error);
 }
 
 Settings ConfigStore::restore_defaults(ScreenSize screen, const FileExists& file_exists) {

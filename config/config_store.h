@@ -34,6 +34,8 @@ public:
     // save_config: writes the saved layout atomically. Returns false with an
     // error text on failure (the previous file is kept whole).
     bool save_config(const SavedState& state, QString* error = nullptr);
+    // The same for a text saved_config_text already made.
+    bool save_serialized(const std::string& text, QString* error = nullptr);
 
     // restore_defaults, file side: deletes CONFIG_FILE, writes and loads the
     // fresh default file.

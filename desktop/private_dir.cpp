@@ -104,7 +104,7 @@ PrivateDir prepare_config_dir(const QString& path) {
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0) {
         if (errno != ENOENT) {
-            return refuse(path, QStringLiteral("cannot be checked (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+            return refuse(path, QStringLiteral("cannot be checked (%1)").arg(system_reason(errno)));
         }
         const QString parent = QFileInfo(path).absolutePath();
         if (!QDir().mkpath(parent)) {
@@ -114,10 +114,10 @@ PrivateDir prepare_config_dir(const QString& path) {
         if (::mkdir(native.constData(), 0700) == 0) {
             ::chmod(native.constData(), 0700);  // whatever the umask took away
         } else if (errno != EEXIST) {
-            return refuse(path, QStringLiteral("cannot be created (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+            return refuse(path, QStringLiteral("cannot be created (%1)").arg(system_reason(errno)));
         }
         if (::lstat(native.constData(), &st) != 0) {
-            return refuse(path, QStringLiteral("cannot be checked (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+            return refuse(path, QStringLiteral("cannot be checked (%1)").arg(system_reason(errno)));
         }
     }
     if (const QString why = not_our_folder(st); !why.isEmpty()) {
