@@ -17,7 +17,7 @@ std::int64_t day_of(std::int64_t t) {
 std::optional<std::int64_t> read_normalised(const std::string& text) {
     if (const auto v = parse_time_of_day(text)) return v;
     try {
-        return parse_time_of_day(ensure_seconds_in_time_format(text));
+        return read_normalised_time_of_day(text);
     } catch (const ScheduleError&) {
         return std::nullopt;
     }

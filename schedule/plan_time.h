@@ -35,6 +35,10 @@ struct PlanSpan {
     std::optional<std::int64_t> start, end;  // nothing where the text cannot be read
 };
 
+// A duration as far as it moves an end: only the time of day counts, and no
+// length can overflow.
+inline std::int64_t plan_length(const DeadlineEntry& e) { return read_duration(e.duration) % kDaySeconds; }
+
 // The plan times of every entry, in list order, its texts read normalised. An
 // entry whose text cannot be read gets nothing for it; the next entry is read
 // relative to the last end that could be.

@@ -10,16 +10,12 @@ namespace zelkora::schedule {
 
 namespace {
 
-std::int64_t normalised_seconds(const std::string& text) {
-    return read_time_of_day(ensure_seconds_in_time_format(text));
-}
-
 // Stable sort by start in the plan (plan_time.h): within one day by the time
 // of day, and an entry behind midnight stays behind the evening before it.
 // All keys are read first, so a text that cannot be read leaves the list in
 // its order.
 void sort_by_start(DeadlineList& list) {
-    for (const DeadlineEntry& e : list) normalised_seconds(e.start_time);
+    for (const DeadlineEntry& e : list) read_normalised_time_of_day(e.start_time);
     const std::vector<PlanSpan> plan = lay_out(list);
     std::vector<std::int64_t> keys(list.size());
     bool sorted = true;
@@ -68,15 +64,14 @@ void adjust_subsequent_entries(DeadlineList& list, std::size_t start_index) {
             std::int64_t p_end = 0;  // plan time of the end of out.back()
             for (; i < list.size(); ++i) {
                 DeadlineEntry& q = list[i];
-                normalised_seconds(out.back().end_time);
-                normalised_seconds(q.start_time);
-                normalised_seconds(q.end_time);  // must be readable too
+                read_normalised_time_of_day(out.back().end_time);
+                read_normalised_time_of_day(q.start_time);
+                read_normalised_time_of_day(q.end_time);  // must be readable too
                 // Readable texts have plan times.
                 if (i == start_index + 1) p_end = *plan[start_index].end;
                 const std::int64_t q_start = *plan[i].start;
                 if (p_end > q_start) {
-                    // Only the time of day counts; reduced first so no length can overflow.
-                    const std::int64_t length = read_duration(q.duration) % kDaySeconds;
+                    const std::int64_t length = plan_length(q);
                     q.start_time = format_time_of_day(p_end);
                     q.end_time = format_time_of_day(p_end + length);
                     p_end += length;
@@ -174,7 +169,7 @@ std::size_t save_deadline(DeadlineList& list, const EditorValues& values,
     std::size_t at = list.size();
     while (at > 0 && !(plan[at - 1].start && static_cast<double>(*plan[at - 1].start) <= start)) --at;
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
-    adjust_subsequent_entries(list, list.size() - 1);
+    sort_by_start(list);
     return at;
 }
 

@@ -19,10 +19,6 @@ std::int64_t whole(double seconds) { return static_cast<std::int64_t>(seconds); 
 
 std::int64_t floor_seconds(double t) { return static_cast<std::int64_t>(std::floor(t)); }
 
-// A duration as far as it moves an end: only the time of day counts, and no
-// length can overflow.
-std::int64_t length_of(const DeadlineEntry& e) { return read_duration(e.duration) % kDaySeconds; }
-
 }  // namespace
 
 ScheduleRun::ScheduleRun(DeadlineList& list, TimerEngine& engine, RunHooks hooks)
@@ -147,7 +143,7 @@ void ScheduleRun::advance_mode() {
     const std::int64_t c_end_of_day = read_time_of_day(c.end_time);
     const std::int64_t c_end = std::llround(nearest_to(static_cast<double>(c_end_of_day), current_end_));
     const std::int64_t c_start =
-        c_end - ((c_end_of_day - read_time_of_day(c.start_time)) % kDaySeconds + kDaySeconds) % kDaySeconds;
+        c_end - span_seconds(read_time_of_day(c.start_time), c_end_of_day);
     c.end_time = format_clock(now);
     c.status = kStatusFinishedEarly;
     c.duration = format_duration(now_s - c_start, DurationStyle::Unpadded);
@@ -250,7 +246,7 @@ void ScheduleRun::scheduled_mode(SecondsOfDay now_of_day) {
 void ScheduleRun::retime_behind(std::size_t index, std::int64_t end, std::optional<double> status_now) {
     for (std::size_t k = index + 1; k < list_.size(); ++k) {
         const std::int64_t start = end;
-        end = start + length_of(list_[k]);
+        end = start + plan_length(list_[k]);
         list_[k].start_time = format_time_of_day(start);
         list_[k].end_time = format_time_of_day(end);
         if (status_now)
@@ -354,9 +350,8 @@ std::size_t ScheduleRun::place_of_lost_entry() const {
 }
 
 void ScheduleRun::follow_end(std::size_t index) {
-    const auto end_of_day = parse_time_of_day(ensure_seconds_in_time_format(list_[index].end_time));
-    if (!end_of_day) return;
-    const std::int64_t end = std::llround(nearest_to(static_cast<double>(*end_of_day), current_end_));
+    const std::int64_t end_of_day = read_normalised_time_of_day(list_[index].end_time);
+    const std::int64_t end = std::llround(nearest_to(static_cast<double>(end_of_day), current_end_));
     if (end == current_end_) return;
     current_end_ = end;
     const double left = static_cast<double>(end) - plan_now();

@@ -169,8 +169,7 @@ private:
             const auto end = parse_time_of_day(current_.end_time);
             keep = start && end;
             if (keep)
-                current_.duration = format_duration(((*end - *start) % kDaySeconds + kDaySeconds) % kDaySeconds,
-                                                    DurationStyle::Unpadded);
+                current_.duration = format_duration(span_seconds(*start, *end), DurationStyle::Unpadded);
         }
         if (keep) {
             out_.entries.push_back(std::move(current_));

@@ -143,6 +143,10 @@ std::string ensure_seconds_in_time_format(std::string_view text) {
                               clamp64(v[2], 0, 59));
 }
 
+std::int64_t read_normalised_time_of_day(std::string_view text) {
+    return read_time_of_day(ensure_seconds_in_time_format(text));
+}
+
 std::string format_duration(std::int64_t seconds, DurationStyle style) {
     const std::int64_t minutes = floor_div(seconds, 60);
     const std::int64_t rest = (seconds % 60 + 60) % 60;  // minutes * 60 may not fit

@@ -39,6 +39,14 @@ std::int64_t read_time_of_day(std::string_view text);
 // 9:5:7 -> 09:05:07, 25:75:-3 -> 23:59:00. Fails with
 // ScheduleError "Invalid time format: <text>".
 std::string ensure_seconds_in_time_format(std::string_view text);
+// The time of day of a text once normalised; fails as normalising does.
+std::int64_t read_normalised_time_of_day(std::string_view text);
+
+// Seconds from one time of day to another, through midnight when the second
+// is the earlier.
+inline std::int64_t span_seconds(std::int64_t start, std::int64_t end) {
+    return ((end - start) % kDaySeconds + kDaySeconds) % kDaySeconds;
+}
 
 // ---- Duration text ----------------------------------------------------------
 
