@@ -43,6 +43,12 @@ void TransparentTimerApp::_update_font_state(bool new_state) {
     resize_font();
 }
 
+int TransparentTimerApp::fitted_points(FontFit& fit, int size, int height) {
+    if (fit.size != size || fit.height != height)
+        fit = {size, height, ui::CachedTextLabel::fitting_point_size(ui::display_font(size), size, height)};
+    return fit.points;
+}
+
 void TransparentTimerApp::resize_font() {
     if (!root || !root->time_label) {
         std::printf("time_label 不存在或已被销毁，无法调整字体大小。\n");
@@ -53,11 +59,8 @@ void TransparentTimerApp::resize_font() {
     if (show_current_time) {
         // The two labels and the bar share the height: each set of digits
         // follows the width, but no larger than its label lets it be drawn whole.
-        using ui::CachedTextLabel;
-        size = CachedTextLabel::fitting_point_size(ui::display_font(size), size,
-                                                   root->time_label->contentsRect().height());
-        clock_size = CachedTextLabel::fitting_point_size(ui::display_font(clock_size), clock_size,
-                                                         root->current_time_label->contentsRect().height());
+        size = fitted_points(time_fit_, size, root->time_label->contentsRect().height());
+        clock_size = fitted_points(clock_fit_, clock_size, root->current_time_label->contentsRect().height());
     }
     font_size = ui::display_font(size);
     if (root->time_label->font() != font_size) root->time_label->setFont(font_size);

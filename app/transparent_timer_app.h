@@ -327,6 +327,14 @@ private:
     // One line per failure of a save as you go, not one every second.
     void report_save_failure(QString& last, const QString& error);
 
+    // A label's last font fit: one window resize reaches resize_font through
+    // each label's resize as well, and the fit is the costly part.
+    struct FontFit {
+        int size = -1, height = -1, points = 0;
+    };
+    static int fitted_points(FontFit& fit, int size, int height);
+    FontFit time_fit_, clock_fit_;
+
     AppDeps deps_;
     std::unique_ptr<config::ConfigStore> store_;
     std::optional<TickScheduler::Handle> clock_refresh_;

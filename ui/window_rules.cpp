@@ -1,17 +1,11 @@
 #include "ui/window_rules.h"
 
+#include <QRegion>
+
 #include <algorithm>
 #include <cstdint>
 
 namespace zelkora::ui {
-
-EdgeZone edge_zone(QPoint pos, QSize window) {
-    const int x = pos.x(), y = pos.y();
-    const int w = window.width(), h = window.height();
-    if (x <= kEdgeZone || x >= w - kEdgeZone) return EdgeZone::Horizontal;
-    if (y <= kEdgeZone || y >= h - kEdgeZone) return EdgeZone::Vertical;
-    return EdgeZone::None;
-}
 
 Qt::Edges resize_edges(QPoint pos, QSize window) {
     Qt::Edges edges;
@@ -24,6 +18,13 @@ Qt::Edges resize_edges(QPoint pos, QSize window) {
     else if (pos.y() >= window.height() - kEdgeZone)
         edges |= Qt::BottomEdge;
     return edges;
+}
+
+EdgeZone edge_zone(QPoint pos, QSize window) {
+    const Qt::Edges edges = resize_edges(pos, window);
+    if (edges & (Qt::LeftEdge | Qt::RightEdge)) return EdgeZone::Horizontal;
+    if (edges & (Qt::TopEdge | Qt::BottomEdge)) return EdgeZone::Vertical;
+    return EdgeZone::None;
 }
 
 QSize resized(QSize window, QPoint delta) {
@@ -47,31 +48,12 @@ std::int64_t squared_distance(QPoint p, const QRect& r) {
     return dx * dx + dy * dy;
 }
 
-// The parts of `piece` outside `hole`: up to four rectangles.
-void subtract(const QRect& piece, const QRect& hole, std::vector<QRect>& out) {
-    const QRect common = piece & hole;
-    if (common.isEmpty()) {
-        out.push_back(piece);
-        return;
-    }
-    const auto keep = [&out](QRect r) {
-        if (!r.isEmpty()) out.push_back(r);
-    };
-    keep(QRect(piece.left(), piece.top(), piece.width(), common.top() - piece.top()));
-    keep(QRect(piece.left(), common.bottom() + 1, piece.width(), piece.bottom() - common.bottom()));
-    keep(QRect(piece.left(), common.top(), common.left() - piece.left(), common.height()));
-    keep(QRect(common.right() + 1, common.top(), piece.right() - common.right(), common.height()));
-}
-
 // Every pixel of the window is on some monitor.
 bool on_the_monitors(const QRect& window, const Monitors& monitors) {
-    std::vector<QRect> outside{window};
-    for (const Monitor& monitor : monitors.list) {
-        std::vector<QRect> rest;
-        for (const QRect& piece : outside) subtract(piece, monitor.geometry, rest);
-        outside.swap(rest);
-    }
-    return outside.empty();
+    if (window.isEmpty()) return false;
+    QRegion outside(window);
+    for (const Monitor& monitor : monitors.list) outside -= monitor.geometry;
+    return outside.isEmpty();
 }
 
 const Monitor& primary_of(const Monitors& monitors) {
