@@ -159,7 +159,8 @@ QString config_dir_path() {
 }
 
 QString legacy_config_dir_path() {
-    return QDir::toNativeSeparators(QDir(temp_dir()).filePath(QStringLiteral("Zelkora")));
+    // Where every platform kept it before: the temporary folder.
+    return config_dir_for(Platform::Windows, temp_dir(), QString());
 }
 
 QString choose_resource_dir(const QString& app_dir, const QString& cwd) {
