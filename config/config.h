@@ -11,7 +11,6 @@
 namespace zelkora::config {
 
 inline constexpr const char* kConfigFileName = "Zelkora_config.json";
-inline constexpr const char* kScheduleFileName = "Zelkora_schedule.json";
 
 // Web addresses of our own choosing: the one written into every fresh default
 // file, and the one used when the file has no url_to_open at all.
