@@ -165,9 +165,8 @@ CsvImportResult import_csv(const QByteArray& bytes, DeadlineList& list) {
         if (rec.size() >= 4) e.duration = field(3);
         if (e.duration.empty()) {
             try {
-                const std::int64_t diff =
-                    read_time_of_day(e.end_time) - read_time_of_day(e.start_time);
-                e.duration = format_duration((diff % kDaySeconds + kDaySeconds) % kDaySeconds,
+                const std::int64_t end = read_time_of_day(e.end_time);  // the end's error first
+                e.duration = format_duration(span_seconds(read_time_of_day(e.start_time), end),
                                              DurationStyle::Unpadded);
             } catch (const ScheduleError& err) {
                 result.error = err.what();

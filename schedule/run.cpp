@@ -153,7 +153,7 @@ void ScheduleRun::advance_mode() {
     n.start_time = format_clock(now);
     n.end_time = format_time_of_day(now_s + length);
     n.status = kStatusRunning;
-    take(n, now_s + length % kDaySeconds);
+    take(n, now_s + plan_length(n));
     // is_schedule as it is: cleared by the stopwatch, the countdown goes into
     // overtime at zero.
     start_countdown(length);
@@ -177,7 +177,7 @@ void ScheduleRun::postpone_mode(SecondsOfDay now) {
     c.end_time = format_time_of_day(floor_seconds(now) + length);
     c.status = kStatusRunning;
     set_clock(now);
-    take(c, floor_seconds(now) + length % kDaySeconds);
+    take(c, floor_seconds(now) + plan_length(c));
     retime_behind(index, current_end_, now);
     const std::int64_t countdown = length + 1;
     if (countdown < 0) return;
