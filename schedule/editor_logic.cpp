@@ -12,12 +12,6 @@ namespace zelkora::schedule {
 
 namespace {
 
-std::int64_t reduce_to_day(double offset) {
-    double r = std::fmod(offset, static_cast<double>(kDaySeconds));
-    if (r < 0) r += static_cast<double>(kDaySeconds);
-    return static_cast<std::int64_t>(r) % kDaySeconds;
-}
-
 std::string plain(std::int64_t v) { return std::to_string(v); }
 
 std::int64_t whole_or_throw(const std::string& text) {
@@ -36,7 +30,8 @@ std::string end_text(const EditorFields& f) {
 }
 
 void write_time(EditorFields& f, EditorField h, EditorField m, EditorField s, double offset) {
-    const std::int64_t day = reduce_to_day(offset);
+    // Whole seconds (a duration of any size) brought within a day first.
+    const std::int64_t day = time_of_day(static_cast<std::int64_t>(std::fmod(offset, double(kDaySeconds))));
     const Hms t = normalize_time(day / 3600, day / 60 % 60, day % 60);
     f[h] = plain(t.hour);
     f[m] = plain(t.minute);

@@ -8,11 +8,7 @@ namespace zelkora::schedule {
 namespace {
 
 // Midnight that begins the day of a plan time.
-std::int64_t day_of(std::int64_t t) {
-    std::int64_t q = t / kDaySeconds;
-    if (t % kDaySeconds < 0) --q;
-    return q * kDaySeconds;
-}
+std::int64_t day_of(std::int64_t t) { return t - time_of_day(t); }
 
 std::optional<std::int64_t> read_normalised(const std::string& text) {
     if (const auto v = parse_time_of_day(text)) return v;

@@ -71,8 +71,7 @@ SecondsOfDay seconds_of_day(const QTime& time) {
 }
 
 std::string format_time_of_day(std::int64_t seconds) {
-    std::int64_t s = seconds % kDaySeconds;
-    if (s < 0) s += kDaySeconds;
+    const std::int64_t s = time_of_day(seconds);
     std::string out;
     out.reserve(8);
     put2(out, s / 3600);

@@ -42,11 +42,16 @@ std::string ensure_seconds_in_time_format(std::string_view text);
 // The time of day of a text once normalised; fails as normalising does.
 std::int64_t read_normalised_time_of_day(std::string_view text);
 
+// The time of day of a count of seconds from some midnight, before or after
+// it: -60 gives 86340, 86400 + 5 gives 5.
+constexpr std::int64_t time_of_day(std::int64_t seconds) {
+    const std::int64_t s = seconds % kDaySeconds;
+    return s < 0 ? s + kDaySeconds : s;
+}
+
 // Seconds from one time of day to another, through midnight when the second
 // is the earlier.
-inline std::int64_t span_seconds(std::int64_t start, std::int64_t end) {
-    return ((end - start) % kDaySeconds + kDaySeconds) % kDaySeconds;
-}
+inline std::int64_t span_seconds(std::int64_t start, std::int64_t end) { return time_of_day(end - start); }
 
 // ---- Duration text ----------------------------------------------------------
 
