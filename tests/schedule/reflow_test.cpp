@@ -86,6 +86,18 @@ TEST(Reflow, PushesOverlapsAndFillsHolesThenSorts) {
     }
 }
 
+TEST(Reflow, HolesOfASecondOrTwoGetTheirGapEntries) {
+    for (const char* b_start : {"10:00:01", "10:00:02"}) {
+        DeadlineList list{entry("A", "09:00:00", "10:00:00"), entry("B", b_start, "11:00:00")};
+        adjust_subsequent_entries(list, 0);
+        ASSERT_EQ(list.size(), 3u) << b_start;
+        EXPECT_EQ(list[1].title + " " + list[1].start_time + "-" + list[1].end_time,
+                  std::string(kGapTitle) + " 10:00:00-" + b_start);
+        EXPECT_EQ(list[1].duration, std::string("00'0") + b_start[7] + "\"");
+        EXPECT_EQ(list[2].start_time, b_start);  // not pushed, not moved
+    }
+}
+
 TEST(Reflow, GapEntriesAreComplete) {
     DeadlineList list{entry("A", "09:00:00", "10:00:00"), entry("B", "11:00:00", "12:00:00")};
     adjust_subsequent_entries(list, 0);
