@@ -287,6 +287,31 @@ TEST_F(RunTest, AHoleAfterTheCountedEntryGetsAGapEntryThenTheNextEntry) {
     EXPECT_EQ(count(kAllDone), 1);
 }
 
+TEST_F(RunTest, AHoleOfASecondOrTwoIsWaitedForInAGapEntry) {
+    // "scheduled" has no extra second: A's zero falls on its end, 1 or 2 s before B begins.
+    for (int hole : {1, 2}) {
+        SCOPED_TRACE(hole);
+        counted.clear();
+        const std::string b_start = format_time_of_day(at("09:00:10") + hole);
+        list = {entry("A", "09:00:00", "09:00:10"), entry("B", b_start, "09:00:30")};
+        set_time("09:00:00");
+        run.start_deadline_timer("scheduled");
+        seconds(10);
+        ASSERT_EQ(list.size(), 3u);
+        EXPECT_EQ(describe(list).substr(describe(list).find(kGapTitle)),
+                  std::string(kGapTitle) + " 09:00:10-" + b_start + " 0'" + std::to_string(hole) + "\" | B " +
+                      b_start + "-09:00:30 00'" + std::to_string(20 - hole) + "\"");
+        EXPECT_EQ(engine.initial_time, hole);
+        seconds(hole - 0.001);
+        EXPECT_EQ(counted, std::vector<std::string>{kGapTitle});  // B has not begun yet
+        seconds(0.001);
+        EXPECT_EQ(counted, (std::vector<std::string>{kGapTitle, "B"}));
+        EXPECT_EQ(engine.initial_time, 20 - hole + 1);  // from its start to its end, plus one
+        run.start_deadline_timer("start");
+        engine.stop_timer();
+    }
+}
+
 TEST_F(RunTest, AfterTheLastEntryOvertimeAndIdleButtonsWithTheLinePrintedOnce) {
     list = {entry("A", "09:00:00", "09:00:10", "00'10\"")};
     set_time("09:00:00");
