@@ -693,6 +693,25 @@ TEST_F(RunTest, ARunGoesOnBehindItsDeletedOrReplacedEntry) {
     }
 }
 
+TEST_F(RunTest, DeletingTheLastEntryWhileItRunsLeavesTheEntriesDoneAlone) {
+    list = {entry("A", "09:00:00", "09:00:10"), entry("B", "09:00:10", "09:00:30")};
+    set_time("09:00:00");
+    run.start_deadline_timer("start");
+    seconds(16);  // A done at 09:00:11, B counted
+    ASSERT_EQ(counted, std::vector<std::string>{"B"});
+    const EntryId a = list[0].id;
+    list.pop_back();
+    run.entries_changed();
+    EXPECT_FALSE(run.current_timer_index());  // not back to A
+    EXPECT_EQ(list[0].id, a);
+    EXPECT_EQ(run.buttons_state().start_label, "取消计时(s)");
+    seconds(30);  // B's countdown runs out: the run ends there
+    EXPECT_EQ(count(kAllDone), 1);
+    EXPECT_EQ(count(kNegative), 0);
+    EXPECT_EQ(counted, std::vector<std::string>{"B"});
+    EXPECT_FALSE(run.timer_running);
+}
+
 TEST_F(RunTest, CancelAfterTheEntryWasDeletedTouchesNoOtherEntry) {
     list = {entry("A", "09:00:00", "09:30:00"), entry("B", "09:30:00", "10:00:00")};
     set_time("09:00:00");
