@@ -70,7 +70,9 @@ void adjust_subsequent_entries(DeadlineList& list, std::size_t start_index) {
                 // Readable texts have plan times.
                 if (i == start_index + 1) p_end = *plan[start_index].end;
                 const std::int64_t q_start = *plan[i].start;
-                if (p_end > q_start) {
+                // An entry ended before it began is the record of when it
+                // ended: never moved, and nothing behind it moves back to it.
+                if (p_end > q_start && !ended_before_start(q)) {
                     const std::int64_t length = plan_length(q);
                     q.start_time = format_time_of_day(p_end);
                     q.end_time = format_time_of_day(p_end + length);
@@ -80,7 +82,7 @@ void adjust_subsequent_entries(DeadlineList& list, std::size_t start_index) {
                         out.push_back(
                             make_gap_entry(format_time_of_day(p_end), format_time_of_day(q_start),
                                            format_duration(q_start - p_end, DurationStyle::Padded)));
-                    p_end = *plan[i].end;
+                    p_end = std::max(p_end, *plan[i].end);
                 }
                 out.push_back(std::move(q));
             }

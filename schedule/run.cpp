@@ -112,7 +112,7 @@ void ScheduleRun::start_mode(SecondsOfDay now_of_day) {
     adjust_subsequent_entries(list_, 0);
     refresh();
     const std::vector<PlanSpan> plan = lay_out(list_);
-    const double now = place_in_plan(now_of_day, plan);
+    const double now = clock_in_plan(now_of_day, plan);
     for (std::size_t i = 0; i < list_.size(); ++i) {
         DeadlineEntry& e = list_[i];
         read_time_of_day(e.end_time);  // must read as written
@@ -189,7 +189,7 @@ void ScheduleRun::postpone_mode(SecondsOfDay now) {
 
 void ScheduleRun::scheduled_mode(SecondsOfDay now_of_day) {
     const std::vector<PlanSpan> plan = lay_out(list_);
-    const double now = place_in_plan(now_of_day, plan);
+    const double now = clock_in_plan(now_of_day, plan);
     bool started = false;
     std::optional<std::size_t> found;
     for (std::size_t i = 0; i < list_.size() && !found; ++i) {
@@ -298,8 +298,10 @@ void ScheduleRun::go_on_from(std::size_t index, std::int64_t previous_end, bool 
             return;
         }
         DeadlineEntry& n = list_[next];
-        const std::int64_t start = start_after(read_time_of_day(n.start_time), previous_end);
-        const std::int64_t end = end_after(read_time_of_day(n.end_time), start);
+        const PlanSpan span =
+            place_entry(read_time_of_day(n.start_time), read_time_of_day(n.end_time), ended_before_start(n),
+                        previous_end);
+        const std::int64_t start = *span.start, end = *span.end;
         if (now < static_cast<double>(start)) {
             const std::int64_t wait = whole(static_cast<double>(start) - now);
             if (wait >= 1) {
@@ -314,6 +316,13 @@ void ScheduleRun::go_on_from(std::size_t index, std::int64_t previous_end, bool 
                 return;
             }
             // Less than a second to wait: no gap entry, the entry is counted now.
+        }
+        if (end == start) {
+            // No length (or ended before it began): nothing to count, and
+            // counting its extra second would make the next entry late.
+            n.status = kStatusPassed;
+            previous_end = end;
+            continue;
         }
         const std::int64_t remaining = whole(static_cast<double>(end) - now);
         if (remaining < 0) {

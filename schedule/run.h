@@ -54,8 +54,9 @@ struct RunButtons {
 // No run countdown is started below zero, nor at zero while it belongs to the
 // run (that zero would be reached inside start_timer and hand over again from
 // inside it): entries already over when the run reaches them are marked
-// Passed and skipped, and a wait of less than a second for the next entry is
-// bridged by counting that entry at once.
+// Passed and skipped, entries of no length (and entries ended before they
+// began) are passed over at once, and a wait of less than a second for the
+// next entry is bridged by counting that entry at once.
 class ScheduleRun {
 public:
     ScheduleRun(DeadlineList& list, TimerEngine& engine, RunHooks hooks);

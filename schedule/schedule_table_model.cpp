@@ -34,7 +34,7 @@ RefreshResult refresh_entries(DeadlineList& list, SecondsOfDay now) {
     // Statuses by the plan: past midnight the entries of a night stay ahead
     // of the clock, and one that crosses it runs until its end.
     const std::vector<PlanSpan> plan = lay_out(list);
-    const double at = place_in_plan(now, plan);
+    const double at = clock_in_plan(now, plan);
     for (std::size_t i = 0; i < list.size(); ++i)
         if (normalised[i]) list[i].status = status_at(*plan[i].start, *plan[i].end, at);
     if (!result.errors.empty()) result.error = result.errors.front();

@@ -62,5 +62,66 @@ TEST(PlanTime, EndAfterAtTheEndEqualsStartEdge) {
     }
 }
 
+TEST(PlanTime, WhereTheClockStandsInAPlan) {
+    struct Case {
+        const char* first;  // the plan: one entry per pair of times
+        const char* last;
+        const char* now;
+        const char* clock;   // clock_in_plan: "-" before the plan's first day
+        const char* placed;  // place_in_plan
+    };
+    const Case cases[] = {
+        // Just after midnight: ahead before midnight, over for 12 hours after its end, then ahead again.
+        {"00:01:00", "00:03:00", "23:59:24", "-23:59:24", "23:59:24"},
+        {"00:01:00", "00:03:00", "12:03:00", "12:03:00", "12:03:00"},
+        {"00:01:00", "00:03:00", "12:03:01", "-12:03:01", "12:03:01"},
+        // A day plan: over until midnight, ahead from then on.
+        {"08:00:00", "17:00:00", "23:59:59", "23:59:59", "23:59:59"},
+        {"08:00:00", "17:00:00", "05:00:00", "05:00:00", "05:00:00"},
+        // A morning plan is over for 12 hours only.
+        {"08:00:00", "09:00:00", "21:00:00", "21:00:00", "21:00:00"},
+        {"08:00:00", "09:00:00", "21:00:01", "-21:00:01", "21:00:01"},
+        // Across midnight: on the day it holds the reading.
+        {"22:00:00", "02:00:00", "01:00:00", "+01:00:00", "+01:00:00"},
+        {"22:00:00", "02:00:00", "14:00:00", "+14:00:00", "+14:00:00"},
+        {"22:00:00", "02:00:00", "14:00:01", "14:00:01", "14:00:01"},
+    };
+    const auto plan_time = [](const std::string& t) {
+        if (t[0] == '-') return at(t.substr(1)) - static_cast<double>(kDay);
+        return t[0] == '+' ? at(t.substr(1)) + static_cast<double>(kDay) : at(t);
+    };
+    for (const Case& c : cases) {
+        const DeadlineList list{test::entry("A", c.first, c.last)};
+        const std::vector<PlanSpan> laid = lay_out(list);
+        EXPECT_EQ(clock_in_plan(at(c.now), laid), plan_time(c.clock)) << c.first << "-" << c.last << " at " << c.now;
+        EXPECT_EQ(place_in_plan(at(c.now), laid), plan_time(c.placed)) << c.first << "-" << c.last << " at " << c.now;
+    }
+}
+
+TEST(PlanTime, AnEntryEndedBeforeItBeganIsTheMomentItEnded) {
+    struct Case {
+        DeadlineList list;
+        std::vector<std::pair<std::string, std::string>> spans;  // plan times
+    };
+    const Case cases[] = {
+        // Ended at 07:50:06, 9'54" before its start: the next entry follows from then.
+        {{test::entry("A", "08:00:00", "07:50:06", "-10'6\""), test::entry("B", "07:50:06", "08:00:06")},
+         {{"07:50:06", "07:50:06"}, {"07:50:06", "08:00:06"}}},
+        // Ended the evening before its first day: that evening is the plan's first day.
+        {{test::entry("A", "00:10:00", "23:50:00", "-20'0\""), test::entry("B", "23:50:00", "00:20:00")},
+         {{"23:50:00", "23:50:00"}, {"23:50:00", "+00:20:00"}}},
+        // A negative duration that does not lead from its start to its end: an ordinary entry.
+        {{test::entry("A", "08:00:00", "07:50:00", "-5'0\"")}, {{"08:00:00", "+07:50:00"}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<PlanSpan> laid = lay_out(c.list);
+        ASSERT_EQ(laid.size(), c.spans.size());
+        for (std::size_t i = 0; i < laid.size(); ++i) {
+            EXPECT_EQ(laid[i].start, plan(c.spans[i].first)) << test::describe(c.list) << " #" << i;
+            EXPECT_EQ(laid[i].end, plan(c.spans[i].second)) << test::describe(c.list) << " #" << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zelkora::schedule

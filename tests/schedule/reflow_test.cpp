@@ -98,6 +98,22 @@ TEST(Reflow, HolesOfASecondOrTwoGetTheirGapEntries) {
     }
 }
 
+TEST(Reflow, AnEntryEndedBeforeItBeganStaysWhereItEnded) {
+    // B was ended at 07:50, before its start at 08:10; A still ran until 08:00.
+    DeadlineList list{entry("A", "07:00:00", "08:00:00"), entry("B", "08:10:00", "07:50:00", "-20'0\""),
+                      entry("C", "07:50:00", "08:20:00")};
+    adjust_subsequent_entries(list, 0);
+    EXPECT_EQ(describe(list),
+              "A 07:00:00-08:00:00 60'00\" | B 08:10:00-07:50:00 -20'0\" | C 08:00:00-08:30:00 30'00\"");
+    // Ended before a hole: the hole up to its end gets its gap entry, in front of it.
+    list = {entry("A", "07:00:00", "07:30:00"), entry("B", "08:10:00", "07:50:00", "-20'0\""),
+            entry("C", "07:50:00", "08:20:00")};
+    adjust_subsequent_entries(list, 0);
+    EXPECT_EQ(describe(list),
+              "A 07:00:00-07:30:00 30'00\" | 等待间隙 07:30:00-07:50:00 20'00\" | B 08:10:00-07:50:00 -20'0\" | "
+              "C 07:50:00-08:20:00 30'00\"");
+}
+
 TEST(Reflow, GapEntriesAreComplete) {
     DeadlineList list{entry("A", "09:00:00", "10:00:00"), entry("B", "11:00:00", "12:00:00")};
     adjust_subsequent_entries(list, 0);

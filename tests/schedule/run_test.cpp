@@ -69,7 +69,7 @@ protected:
         h.wall_ms = [this] { return wall_ms(); };
         h.refresh = [this] {
             ++refreshes;
-            refresh_entries(list, now());
+            table();
         };
         h.information = [this](const std::string& t) { infos.push_back(t); };
         h.show_window = [this] { ++windows_shown; };
@@ -107,6 +107,8 @@ protected:
         }
     }
     void tick_started(bool chained) override { run.on_tick(chained, clock.now_ms(), wall_ms()); }
+    // The table refresh as the app makes it.
+    void table() { refresh_entries(list, now()); }
 
     std::int64_t showing() const { return engine.time_remaining; }
     const DeadlineEntry& current() const { return list.at(*run.current_timer_index()); }
@@ -902,6 +904,107 @@ TEST_F(RunTest, PlainCountdownsAndSmallDriftKeepCountingTicks) {
     seconds(1);
     EXPECT_EQ(showing(), 58);
     EXPECT_TRUE(out.empty());
+}
+
+// ---- the plan and the clock
+
+// The status letters of the list: R Running, W Waiting, P Passed.
+std::string letters(const DeadlineList& list) {
+    std::string out;
+    for (const auto& e : list)
+        out += e.status == kStatusRunning ? 'R' : e.status == kStatusWaiting ? 'W' : e.status == kStatusPassed ? 'P' : '?';
+    return out;
+}
+
+TEST_F(RunTest, AnEntryEndedBeforeItBeganEndedThenOnThatDay) {
+    list = {entry("A", "08:00:00", "08:45:00"), entry("B", "08:55:00", "09:40:00"),
+            entry("C", "09:50:00", "10:35:00")};
+    set_time("07:50:00");
+    run.start_deadline_timer("start");  // A has not begun: counted to its end
+    run.start_deadline_timer("start");  // cancel
+    set_time("07:50:06.5");
+    run.start_deadline_timer("advance");
+    // Written as ending it early writes it: the file keeps this.
+    EXPECT_EQ(describe(list),
+              "A 08:00:00-07:50:06 -10'6\" | 等待间隙 07:50:06-08:00:06 10'00\" | B 08:00:06-08:45:06 45'00\" | "
+              "等待间隙 08:45:06-08:55:06 10'00\" | C 08:55:06-09:40:06 45'00\"");
+    EXPECT_EQ(engine.initial_time, 600);
+    // A is over; the gap entry it left runs and is the one counted.
+    table();
+    EXPECT_EQ(letters(list), "PRWWW");
+    EXPECT_EQ(run.current_timer_index(), 1u);
+    seconds(3 * 3600);
+    EXPECT_EQ(counted, (std::vector<std::string>{"B", "等待间隙", "C"}));
+    EXPECT_EQ(count(kNegative), 0);
+    EXPECT_EQ(count(kAllDone), 1);
+    EXPECT_EQ(letters(list), "PPPPP");
+    // Later that day every mode finds the plan over ...
+    set_time("11:00:00");
+    infos.clear();
+    run.start_deadline_timer("start");
+    run.start_deadline_timer("scheduled");
+    EXPECT_EQ(infos, (std::vector<std::string>{"所有截止时间均已过。", "所有计划计时都已经执行完毕。"}));
+    EXPECT_FALSE(run.timer_running);
+    EXPECT_EQ(letters(list), "PPPPP");
+    // ... and the next morning reads it as a plan ahead, A where it ended.
+    set_time("07:00:00");
+    table();
+    EXPECT_EQ(letters(list), "WWWWW");
+    set_time("08:30:00");
+    table();
+    EXPECT_EQ(letters(list), "PPRWW");
+}
+
+TEST_F(RunTest, APlanJustAfterMidnightLiesAheadBeforeMidnight) {
+    struct Case {
+        const char* mode;
+        std::int64_t first;
+        std::vector<std::string> then;
+    };
+    const Case cases[] = {
+        {"start", 157, {"B"}},           // to A's end, plus one
+        {"scheduled", 96, {"A", "B"}},   // a lead-in to A's start
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        out.clear();
+        counted.clear();
+        infos.clear();
+        list = {entry("A", "00:01:00", "00:02:00"), entry("B", "00:02:00", "00:03:00")};
+        set_time("23:59:24");
+        table();
+        EXPECT_EQ(letters(list), "WW");
+        run.start_deadline_timer(c.mode);
+        EXPECT_TRUE(infos.empty());
+        EXPECT_TRUE(run.timer_running);
+        EXPECT_EQ(engine.initial_time, c.first);
+        seconds(220);
+        EXPECT_EQ(counted, c.then);
+        EXPECT_EQ(count(kAllDone), 1);
+        EXPECT_EQ(count(kNegative), 0);
+        run.start_deadline_timer("start");
+        engine.stop_timer();
+    }
+}
+
+TEST_F(RunTest, AnEntryOfNoLengthIsPassedOverAtOnce) {
+    for (const char* mode : {"start", "scheduled"}) {
+        SCOPED_TRACE(mode);
+        out.clear();
+        counted.clear();
+        list = {entry("A", "09:00:00", "09:10:00"), entry("Z", "09:10:00", "09:10:00"),
+                entry("B", "09:10:00", "09:20:00")};
+        set_time("09:05:00");
+        run.start_deadline_timer(mode);
+        const double a_zero = std::string(mode) == "start" ? 301 : 300;
+        seconds(a_zero);
+        // B is counted from A's zero to its own end: nothing of it goes to Z.
+        EXPECT_EQ(counted, std::vector<std::string>{"B"});
+        EXPECT_EQ(engine.initial_time, std::string(mode) == "start" ? 600 : 601);
+        EXPECT_EQ(count(kNegative), 0);
+        run.start_deadline_timer("start");
+        engine.stop_timer();
+    }
 }
 
 }  // namespace
