@@ -16,6 +16,7 @@ schedule::RunHooks TransparentTimerApp::run_hooks() {
     schedule::RunHooks h;
     h.now = [this] { return schedule::seconds_of_day(now().time()); };
     h.wall_ms = [this] { return now().toMSecsSinceEpoch(); };
+    h.utc_offset_s = [this] { return static_cast<std::int64_t>(now().offsetFromUtc()); };
     h.refresh = [this] { update_treeview(); };
     h.information = [this](const std::string& text) {
         // The schedule window may be hidden (or never shown): then the box
@@ -55,7 +56,7 @@ void TransparentTimerApp::update_buttons_state() {
 }
 
 void TransparentTimerApp::tick_started(bool chained) {
-    run.on_tick(chained, deps_.scheduler->now_ms(), now().toMSecsSinceEpoch());
+    run.on_tick(chained, deps_.scheduler->now_ms());
     note_counting();
 }
 

@@ -31,17 +31,19 @@ std::optional<std::size_t> ScheduleRun::current_timer_index() const {
 
 SecondsOfDay ScheduleRun::now() const { return hooks_.now ? hooks_.now() : 0.0; }
 
-std::int64_t ScheduleRun::wall_ms() const {
-    return hooks_.wall_ms ? hooks_.wall_ms() : std::llround(now() * 1000.0);
+std::int64_t ScheduleRun::local_ms() const {
+    if (!hooks_.wall_ms) return std::llround(now() * 1000.0);
+    // The plan is in local times: a change of the offset moves it as a clock change would.
+    return hooks_.wall_ms() + (hooks_.utc_offset_s ? hooks_.utc_offset_s() * 1000 : 0);
 }
 
 double ScheduleRun::plan_now() const {
-    return clock_plan_ + static_cast<double>(wall_ms() - clock_wall_ms_) / 1000.0;
+    return clock_plan_ + static_cast<double>(local_ms() - clock_wall_ms_) / 1000.0;
 }
 
 void ScheduleRun::set_clock(double plan_time) {
     clock_plan_ = plan_time;
-    clock_wall_ms_ = wall_ms();
+    clock_wall_ms_ = local_ms();
 }
 
 void ScheduleRun::refresh() {
@@ -57,9 +59,10 @@ void ScheduleRun::mark_on() {
     if (hooks_.update_buttons_state) hooks_.update_buttons_state();
 }
 
-void ScheduleRun::take(const DeadlineEntry& entry, std::int64_t end) {
+void ScheduleRun::take(const DeadlineEntry& entry, std::int64_t end, std::optional<std::int64_t> begun) {
     current_entry = entry.id;
     current_end_ = end;
+    current_begun_ = begun;
 }
 
 void ScheduleRun::look() {
@@ -69,8 +72,28 @@ void ScheduleRun::look() {
     for (const DeadlineEntry& e : list_) seen_.push_back(e.id);
 }
 
-bool ScheduleRun::counting() const {
-    return engine_.is_schedule && owns_countdown_ && !engine_.counting_up && !engine_.paused;
+bool ScheduleRun::counting() const { return owns_clock() && !engine_.paused; }
+
+bool ScheduleRun::owns_clock() const { return engine_.is_schedule && owns_countdown_ && !engine_.counting_up; }
+
+std::optional<double> ScheduleRun::shift_of(const std::vector<PlanSpan>& plan) const {
+    const auto index = current_timer_index();
+    if (!index || *index >= plan.size() || !plan[*index].end) return std::nullopt;
+    const double days = std::round((static_cast<double>(*plan[*index].end) - static_cast<double>(current_end_)) /
+                                   static_cast<double>(kDaySeconds));
+    return days * static_cast<double>(kDaySeconds);
+}
+
+double ScheduleRun::reading(const std::vector<PlanSpan>& plan, SecondsOfDay now) const {
+    if (owns_clock())
+        if (const auto shift = shift_of(plan)) {
+            const double t = plan_now() + *shift;
+            // The entry the run went on with counts as begun, however little
+            // before its start the clock stands: a millisecond (the clock's
+            // step) into it, when the entry before it is over.
+            return current_begun_ ? std::max(t, static_cast<double>(*current_begun_) + *shift + 0.001) : t;
+        }
+    return clock_in_plan(now, plan);
 }
 
 void ScheduleRun::start_countdown(std::int64_t seconds) {
@@ -336,7 +359,7 @@ void ScheduleRun::go_on_from(std::size_t index, std::int64_t previous_end, bool 
         // Counted to its end as it stands: the entries behind follow from
         // there, and the second that now's fraction would drop stays in it.
         n.status = kStatusRunning;
-        take(n, end);
+        take(n, end, start);
         engine_.is_schedule = true;
         retime_behind(next, end, std::nullopt);
         start_countdown(remaining + 1);
@@ -403,7 +426,40 @@ RunButtons ScheduleRun::buttons_state() const {
     return RunButtons{"立即开始(s)", true, true, index && *index + 1 < list_.size()};
 }
 
-void ScheduleRun::on_tick(bool chained, std::int64_t monotonic_ms, std::int64_t wall_ms) {
+std::int64_t ScheduleRun::go_back_to(double now, const std::vector<PlanSpan>& plan, double shift) {
+    const std::int64_t days = std::llround(shift);
+    for (std::size_t k = 0; k < list_.size(); ++k) {
+        if (!plan[k].start || !plan[k].end) continue;
+        const std::int64_t start = *plan[k].start - days, end = *plan[k].end - days;
+        if (static_cast<double>(end) <= now) continue;  // over by then
+        DeadlineEntry& e = list_[k];
+        if (now < static_cast<double>(start)) {
+            if (is_gap_entry(e) || e.title == kLeadInTitle) {
+                // A wait ahead waits from now, rather than behind another wait.
+                e.start_time = format_clock(now);
+                e.duration = format_duration(end - floor_seconds(now), DurationStyle::Unpadded);
+                e.status = kStatusRunning;
+                take(e, end);
+                return std::max<std::int64_t>(whole(static_cast<double>(end) - now), 1);
+            }
+            if (const std::int64_t wait = whole(static_cast<double>(start) - now); wait >= 1) {
+                // Its duration is its span as written: from the second now began.
+                DeadlineEntry gap = make_gap_entry(format_clock(now), e.start_time,
+                                                   format_duration(start - floor_seconds(now), DurationStyle::Unpadded));
+                take(gap, start);
+                list_.insert(list_.begin() + static_cast<std::ptrdiff_t>(k), std::move(gap));
+                return wait;
+            }
+        }
+        e.status = kStatusRunning;
+        take(e, end, start);
+        return whole(static_cast<double>(end) - now) + 1;
+    }
+    return 0;
+}
+
+void ScheduleRun::on_tick(bool chained, std::int64_t monotonic_ms) {
+    const std::int64_t wall_ms = local_ms();
     const auto previous_monotonic = last_monotonic_ms_;
     const auto previous_wall = last_wall_ms_;
     last_monotonic_ms_ = monotonic_ms;
@@ -411,7 +467,27 @@ void ScheduleRun::on_tick(bool chained, std::int64_t monotonic_ms, std::int64_t 
     if (!chained || !previous_monotonic) return;
     const std::int64_t moved = (wall_ms - *previous_wall) - (monotonic_ms - *previous_monotonic);
     if (std::llabs(moved) <= kClockJumpMs) return;
-    if (!engine_.is_schedule || engine_.counting_up || !owns_countdown_) return;
+    if (!owns_clock()) return;
+    // Set back from within the entry it counts to before that entry began:
+    // the entries from there on lie ahead again.
+    if (const auto index = current_timer_index(); moved < 0 && index) {
+        const std::vector<PlanSpan> plan = lay_out(list_);
+        if (const auto shift = shift_of(plan); shift && plan[*index].start) {
+            const double start = static_cast<double>(*plan[*index].start) - *shift;
+            const double now = plan_now();
+            if (now < start && start <= now - static_cast<double>(moved) / 1000.0) {
+                const std::int64_t set = go_back_to(now, plan, *shift);
+                engine_.time_remaining = set;
+                engine_.initial_time = set;
+                engine_.pre_alert_triggered = false;
+                refresh();
+                look();
+                print("[DEBUG] Clock moved by " + std::to_string(std::llround(static_cast<double>(moved) / 1000.0)) +
+                      " seconds, countdown set again: " + std::to_string(set) + " seconds to the entry's end");
+                return;
+            }
+        }
+    }
     // What the countdown had to go (its zero as this tick starts), less the jump.
     double left = static_cast<double>(engine_.time_remaining) - static_cast<double>(moved) / 1000.0;
     // The entry's end read as a time of day is exact where it tells the same;

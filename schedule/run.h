@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "schedule/entry.h"
+#include "schedule/plan_time.h"
 #include "schedule/time_text.h"
 #include "timer/timer_engine.h"
 
@@ -18,6 +19,7 @@ namespace zelkora::schedule {
 struct RunHooks {
     std::function<SecondsOfDay()> now;                    // local time of day, fraction included
     std::function<std::int64_t()> wall_ms;                // the same clock, ms since the epoch
+    std::function<std::int64_t()> utc_offset_s;           // local time's offset from UTC now, seconds
     std::function<void()> refresh;                        // update_treeview
     std::function<void(const std::string&)> information;  // a "信息" box with this text
     std::function<void()> show_window;                    // show the schedule window
@@ -42,8 +44,11 @@ struct RunButtons {
 //
 // The run reads the schedule as a plan (plan_time.h), so it goes on past
 // midnight in the plan's order, and it keeps its own reading of the clock:
-// the time of day when it starts, then the wall clock's own steps, so neither
-// midnight nor a clock change makes it read an entry on the wrong day.
+// the time of day when it starts, then the steps of the local wall clock (the
+// wall clock plus the local offset), so neither midnight, a plan longer than
+// a day, nor a clock change makes it read an entry on the wrong day. While it
+// counts, the table reads the plan by this clock too (reading()), so the
+// entry the table shows running is the one counted.
 //
 // The run follows its current entry by identity, so deleting, inserting,
 // sorting or importing entries during a run never makes it count another
@@ -93,13 +98,21 @@ public:
     void entries_changed();
 
     // Called on every engine tick before it counts. `chained` is false for
-    // the first tick after a start or resume. When the wall clock and the
-    // monotonic clock moved apart by more than 2 s since the previous tick
-    // (a clock change, a sleeping machine), a run countdown is set again:
-    // the time it had left less the jump, or, where that agrees with it, the
-    // time to its entry's end read as a time of day. Nothing left: this tick
-    // hands over as at its zero.
-    void on_tick(bool chained, std::int64_t monotonic_ms, std::int64_t wall_ms);
+    // the first tick after a start or resume. When the local wall clock and
+    // the monotonic clock moved apart by more than 2 s since the previous
+    // tick (a clock change, a change of the local offset such as daylight
+    // saving, a sleeping machine), a run countdown is set again: the time it
+    // had left less the jump, or, where that agrees with it, the time to its
+    // entry's end read as a time of day. Nothing left: this tick hands over as
+    // at its zero. Set back from within its entry to before that entry's
+    // start, the run goes back to where the clock is now, as a run reaching
+    // that moment would: the entry the new time lies in, or a gap entry
+    // leading into the next one.
+    void on_tick(bool chained, std::int64_t monotonic_ms);
+    // Where the clock stands in `plan`, laid out from the list as it is now:
+    // while the run's own countdown counts (or is paused), by the run's clock;
+    // else clock_in_plan of `now`.
+    double reading(const std::vector<PlanSpan>& plan, SecondsOfDay now) const;
     // A countdown not started by the run (a quick countdown) replaced the
     // run's own: it keeps counting ticks, whatever the clock does.
     void countdown_replaced() { owns_countdown_ = false; }
@@ -124,19 +137,31 @@ private:
     void go_on_from(std::size_t index, std::int64_t previous_end, bool at_zero);
     // Where entries stood behind the current entry, now that it is gone.
     std::size_t place_of_lost_entry() const;
+    // After the clock was set back to `now` (the run's clock): counts the
+    // first entry not over by then, or a wait for it. `plan` is laid out from
+    // the list, `shift` from the run's plan times (shift_of). Returns the
+    // seconds the countdown is to hold at the tick in progress.
+    std::int64_t go_back_to(double now, const std::vector<PlanSpan>& plan, double shift);
+    // How far `plan` (laid out from the list now) lies from the run's own
+    // plan times: whole days, or nothing when the current entry is not in it.
+    std::optional<double> shift_of(const std::vector<PlanSpan>& plan) const;
     // Counts the current entry to its end, if that end moved.
     void follow_end(std::size_t index);
     void mark_on();
-    // Notes the entry the run counts now, with its end in plan time.
-    void take(const DeadlineEntry& entry, std::int64_t end);
+    // Notes the entry the run counts now, with its end in plan time, and
+    // the start from which it counts as begun when the run went on with it
+    // (however little before that start the clock stands).
+    void take(const DeadlineEntry& entry, std::int64_t end, std::optional<std::int64_t> begun = std::nullopt);
     // Notes where the current entry stands among the others.
     void look();
     bool counting() const;
+    // The run's own countdown counts or is paused.
+    bool owns_clock() const;
 
     // The run's clock, in plan time: continuous across midnight and clock changes.
     double plan_now() const;
     void set_clock(double plan_time);
-    std::int64_t wall_ms() const;
+    std::int64_t local_ms() const;
     SecondsOfDay now() const;
     void refresh();
     void print(const std::string& line);
@@ -149,6 +174,7 @@ private:
     double clock_plan_ = 0;           // plan time ...
     std::int64_t clock_wall_ms_ = 0;  // ... at this wall clock reading
     std::int64_t current_end_ = 0;    // the current entry's end, plan time
+    std::optional<std::int64_t> current_begun_;  // where it counts as begun, plan time
     std::vector<EntryId> seen_;       // the list's entries when the current one was last seen
 };
 

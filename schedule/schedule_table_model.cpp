@@ -10,7 +10,7 @@ namespace zelkora::schedule {
 
 std::string RefreshResult::diagnostic() const { return "Error updating TreeView: " + error; }
 
-RefreshResult refresh_entries(DeadlineList& list, SecondsOfDay now) {
+RefreshResult refresh_entries(DeadlineList& list, SecondsOfDay now, const PlanReading& reading) {
     RefreshResult result;
     std::vector<bool> normalised(list.size(), false);
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -34,7 +34,7 @@ RefreshResult refresh_entries(DeadlineList& list, SecondsOfDay now) {
     // Statuses by the plan: past midnight the entries of a night stay ahead
     // of the clock, and one that crosses it runs until its end.
     const std::vector<PlanSpan> plan = lay_out(list);
-    const double at = clock_in_plan(now, plan);
+    const double at = reading ? reading(plan, now) : clock_in_plan(now, plan);
     for (std::size_t i = 0; i < list.size(); ++i)
         if (normalised[i]) list[i].status = status_at(*plan[i].start, *plan[i].end, at);
     if (!result.errors.empty()) result.error = result.errors.front();
@@ -100,7 +100,7 @@ ScheduleTableModel::ScheduleTableModel(DeadlineList& list, QObject* parent)
 
 RefreshResult ScheduleTableModel::refresh(SecondsOfDay now, std::ostream* diagnostics) {
     beginResetModel();
-    RefreshResult result = refresh_entries(list_, now);
+    RefreshResult result = refresh_entries(list_, now, reading_);
     rows_.clear();
     rows_.reserve(result.processed);
     for (std::size_t i = 0; i < result.processed; ++i) {

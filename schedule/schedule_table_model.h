@@ -3,20 +3,27 @@
 #include <QAbstractTableModel>
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "schedule/entry.h"
+#include "schedule/plan_time.h"
 #include "schedule/time_text.h"
 
 namespace zelkora::schedule {
+
+// Where the clock reading `now` stands in a laid-out plan (clock_in_plan, or a
+// schedule run's own reading while it counts).
+using PlanReading = std::function<double(const std::vector<PlanSpan>& plan, SecondsOfDay now)>;
 
 // The data side of the table refresh (update_treeview): in list order, each
 // entry's start_time/end_time are normalised, then its duration, all written
 // back into the entry, then its status is set by the status rule at `now`,
 // the entries and the clock read as a plan (plan_time.h): past midnight the
 // entries of a night are not over yet, and one that crosses it is Running.
+// `reading` places `now` in the plan (clock_in_plan when empty).
 // An entry that cannot be normalised is left exactly as stored (texts and
 // status) and the refresh goes on with the next one: one bad entry does not
 // hide the rest of the day.
@@ -29,7 +36,7 @@ struct RefreshResult {
     // "Error updating TreeView: <error>", the diagnostic line of the first.
     std::string diagnostic() const;
 };
-RefreshResult refresh_entries(DeadlineList& list, SecondsOfDay now);
+RefreshResult refresh_entries(DeadlineList& list, SecondsOfDay now, const PlanReading& reading = {});
 
 enum class RowTag { Active, Gap, Waiting, Overdue, None };
 
@@ -64,6 +71,8 @@ public:
     // output when null) for every unreadable entry; that entry's row shows
     // its texts as stored.
     RefreshResult refresh(SecondsOfDay now, std::ostream* diagnostics = nullptr);
+    // How every later refresh places the clock in the plan (a schedule run's reading).
+    void set_plan_reading(PlanReading reading) { reading_ = std::move(reading); }
 
     // Entry index of a row (sequence number - 1).
     static std::size_t entry_index(int row) { return static_cast<std::size_t>(row); }
@@ -91,6 +100,7 @@ private:
     };
     DeadlineList& list_;
     std::vector<Row> rows_;
+    PlanReading reading_;
     bool colors_applied_ = false;
 };
 

@@ -15,6 +15,8 @@ packages=(
   libcanberra-pulse pulseaudio pulseaudio-utils sox
   # headless runs and end-to-end tests
   xvfb xauth xdotool x11-utils openbox trayer imagemagick python3 procps faketime mount
+  # daylight-saving switches (a named zone in the tests)
+  tzdata
   # other desktops: GNOME's window manager on X11, monitors set by xrandr, a
   # Wayland compositor with Xwayland and the toolkit's Wayland platform
   mutter x11-xserver-utils weston xwayland qt6-wayland

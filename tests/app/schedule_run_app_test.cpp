@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,46 @@ TEST_F(RunApp, AQuickCountdownDuringARunIsNotSetAgainByAClockJump) {
     });
     EXPECT_EQ(out, "");
     EXPECT_EQ(app->engine.time_remaining, 58);
+}
+
+// The app reads the local time's offset from its clock: at a daylight-saving
+// switch the run moves with the local time, and the table shows the entry it
+// counts. The zone is named, so the machine's own zone does not matter.
+TEST_F(RunApp, ADaylightSavingSwitchMovesTheRunWithTheLocalTime) {
+    const QTimeZone berlin("Europe/Berlin");
+    if (!berlin.isValid()) GTEST_SKIP() << "no time zone data for Europe/Berlin";
+    struct Case {
+        const char* name;
+        QDateTime utc;  // half a second before the switch
+        const char* a_start;
+        const char* line;
+        std::int64_t showing;                // the countdown just after the switch
+        std::vector<const char*> statuses;   // of the table's rows then
+    };
+    const Case cases[] = {
+        {"spring: 02:00 CET is 03:00 CEST", QDateTime(QDate(2027, 3, 28), QTime(0, 59, 59, 500), Qt::UTC),
+         "01:59:00", "[DEBUG] Clock moved by 3600 seconds, countdown set again: 60 seconds to the entry's end\n", 59,
+         {"正在计时", "等待计时"}},
+        {"autumn: 03:00 CEST is 02:00 CET", QDateTime(QDate(2027, 10, 31), QTime(0, 59, 59, 500), Qt::UTC),
+         "02:59:00", "[DEBUG] Clock moved by -3600 seconds, countdown set again: 3539 seconds to the entry's end\n",
+         3538, {"正在计时", "等待计时", "等待计时"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.now = c.utc.addSecs(-30).toTimeZone(berlin);
+        start({entry(c.a_start, "03:01:00", "02'00\"", "a"), entry("03:01:00", "03:02:00", "01'00\"", "b")});
+        app->start_deadline_timer(QStringLiteral("start"));
+        const std::string out = stdout_of([&] { h.seconds(31); });
+        EXPECT_EQ(out, c.line);
+        EXPECT_EQ(app->engine.time_remaining, c.showing);
+        QAbstractItemModel* table = app->tree->model();
+        ASSERT_EQ(table->rowCount(), static_cast<int>(c.statuses.size()));
+        for (int row = 0; row < table->rowCount(); ++row)
+            EXPECT_EQ(table->index(row, 5).data().toString(), QString::fromUtf8(c.statuses[static_cast<std::size_t>(row)]))
+                << row;
+        h.app.reset();
+        h.window.reset();
+    }
 }
 
 }  // namespace

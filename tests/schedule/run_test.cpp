@@ -56,6 +56,7 @@ protected:
     double wall_start = 0;  // seconds of day when the monotonic clock was at mono_start
     std::int64_t mono_start = clock.now_ms();
     double jumped = 0;  // clock changes made by the test
+    double dst = 0;     // changes of the local time's offset from UTC (daylight saving)
     std::vector<std::string> out, infos, errors;
     std::vector<std::int64_t> shown;  // time_remaining at every redraw
     std::vector<std::string> counted;  // the entry counted after each zero
@@ -67,6 +68,7 @@ protected:
         RunHooks h;
         h.now = [this] { return now(); };
         h.wall_ms = [this] { return wall_ms(); };
+        h.utc_offset_s = [this] { return static_cast<std::int64_t>(std::llround(dst)); };
         h.refresh = [this] {
             ++refreshes;
             table();
@@ -80,16 +82,18 @@ protected:
         return h;
     }
 
+    // Local time of day: the wall clock plus the offset.
     double now() const {
-        const double t = wall_start + static_cast<double>(clock.now_ms() - mono_start) / 1000.0 + jumped;
+        const double t = wall_start + static_cast<double>(clock.now_ms() - mono_start) / 1000.0 + jumped + dst;
         return std::fmod(std::fmod(t, 86400.0) + 86400.0, 86400.0);
     }
+    // The wall clock itself, which a change of the offset does not move.
     std::int64_t wall_ms() const {
         return static_cast<std::int64_t>(std::llround(
             (wall_start + static_cast<double>(clock.now_ms() - mono_start) / 1000.0 + jumped) * 1000));
     }
     void set_time(const std::string& text) {
-        wall_start = at(text) - jumped;
+        wall_start = at(text) - jumped - dst;
         mono_start = clock.now_ms();
     }
     void seconds(double s) { clock.advance(static_cast<std::int64_t>(std::llround(s * 1000))); }
@@ -106,9 +110,13 @@ protected:
             counted.push_back(e.status == kStatusRunning ? e.title : e.title + "(" + e.status + ")");
         }
     }
-    void tick_started(bool chained) override { run.on_tick(chained, clock.now_ms(), wall_ms()); }
-    // The table refresh as the app makes it.
-    void table() { refresh_entries(list, now()); }
+    void tick_started(bool chained) override { run.on_tick(chained, clock.now_ms()); }
+    // The table refresh as the app makes it: the run places the clock in the plan.
+    void table() {
+        refresh_entries(list, now(), [this](const std::vector<PlanSpan>& plan, SecondsOfDay at) {
+            return run.reading(plan, at);
+        });
+    }
 
     std::int64_t showing() const { return engine.time_remaining; }
     const DeadlineEntry& current() const { return list.at(*run.current_timer_index()); }
@@ -955,6 +963,65 @@ TEST_F(RunTest, AnEntryEndedBeforeItBeganEndedThenOnThatDay) {
     EXPECT_EQ(letters(list), "PPRWW");
 }
 
+TEST_F(RunTest, DaylightSavingSwitchesAreClockJumps) {
+    // The wall clock runs on; the local time's offset from it changes at 02:00 CET (spring) or
+    // 03:00 CEST (autumn). Ticks fall on the half second.
+    const auto plan = [](const char* a_start) {
+        return DeadlineList{entry("A", a_start, "03:01:00"), entry("B", "03:01:00", "03:02:00")};
+    };
+    struct Case {
+        const char* name;
+        const char* mode;
+        DeadlineList list;
+        const char* clock;
+        double to_switch;      // seconds of the run before the switch
+        double offset;         // how the local time moves
+        const char* counting;  // right after the switch
+        const char* statuses;  // of the list then
+        double left;           // the real time left then until the wall clock reads the end: the countdown
+        std::vector<std::string> then;
+        double ends;  // seconds from then to the end of the run
+    };
+    const Case cases[] = {
+        {"spring", "start", plan("01:59:00"), "01:59:15.5", 44.5, 3600, "A", "RW", 59, {"B"}, 120},
+        {"spring, mode scheduled", "scheduled", plan("01:59:00"), "01:59:15.5", 44.5, 3600, "A", "RW", 59, {"B"},
+         120},
+        // The hour from 02:00 to 03:00 comes again, and the run goes back with it.
+        {"autumn", "start", plan("02:59:00"), "02:59:30.5", 29.5, -3600, "等待间隙", "RWW", 3539, {"A", "B"},
+         3720},
+        {"autumn, mode scheduled", "scheduled", plan("02:59:00"), "02:59:30.5", 29.5, -3600, "等待间隙", "RWW",
+         3539, {"A", "B"}, 3720},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        out.clear();
+        counted.clear();
+        list = c.list;
+        set_time(c.clock);
+        run.start_deadline_timer(c.mode);
+        seconds(c.to_switch);
+        dst += c.offset;
+        seconds(1);
+        ASSERT_TRUE(run.current_timer_index());
+        EXPECT_EQ(current().title, c.counting);
+        EXPECT_EQ(letters(list), c.statuses);
+        EXPECT_NEAR(static_cast<double>(showing()), c.left, 1.0);
+        EXPECT_EQ(count("[DEBUG] Clock moved by " + std::to_string(std::llround(c.offset)) +
+                        " seconds, countdown set again: " + std::to_string(showing() + 1) +
+                        " seconds to the entry's end"),
+                  1);
+        seconds(c.ends - 1);
+        EXPECT_EQ(count(kAllDone), 0);
+        seconds(2);
+        EXPECT_EQ(counted, c.then);
+        EXPECT_EQ(count(kAllDone), 1);
+        EXPECT_EQ(count(kNegative), 0);
+        run.start_deadline_timer("start");
+        engine.stop_timer();
+        dst = 0;
+    }
+}
+
 TEST_F(RunTest, APlanJustAfterMidnightLiesAheadBeforeMidnight) {
     struct Case {
         const char* mode;
@@ -987,6 +1054,66 @@ TEST_F(RunTest, APlanJustAfterMidnightLiesAheadBeforeMidnight) {
     }
 }
 
+TEST_F(RunTest, AClockSetBackGoesBackToTheEntryItLiesIn) {
+    for (const char* mode : {"start", "scheduled"}) {
+        SCOPED_TRACE(mode);
+        out.clear();
+        counted.clear();
+        list = {entry("A", "09:00:00", "09:30:00"), entry("B", "09:30:00", "10:30:00"),
+                entry("C", "10:30:00", "11:00:00")};
+        set_time("09:20:00");
+        run.start_deadline_timer(mode);
+        seconds(1);
+        jumped += 3600;  // 10:20: B
+        seconds(1);
+        EXPECT_EQ(counted, std::vector<std::string>{"B"});
+        jumped -= 3600;  // 09:20 again: A, and B waits again
+        seconds(1);
+        EXPECT_EQ(current().title, "A");
+        EXPECT_EQ(letters(list), "RWW");
+        EXPECT_NEAR(static_cast<double>(showing()), 600 - 3, 1.0);
+        seconds(600);
+        EXPECT_EQ(counted, (std::vector<std::string>{"B", "B"}));
+        EXPECT_EQ(current().end_time, "10:30:00");
+        seconds(5400);
+        EXPECT_EQ(counted, (std::vector<std::string>{"B", "B", "C"}));
+        EXPECT_EQ(count(kAllDone), 1);
+        EXPECT_EQ(count(kNegative), 0);
+        run.start_deadline_timer("start");
+        engine.stop_timer();
+        jumped = 0;
+    }
+}
+
+TEST_F(RunTest, SetBackBeforeAWaitTheWaitStartsAtTheNewTime) {
+    list = {entry("A", "09:00:00", "09:30:00")};
+    set_time("08:30:00");
+    run.start_deadline_timer("scheduled");  // a lead-in to 09:00
+    seconds(1);
+    jumped -= 3600;  // 07:30
+    seconds(1);
+    ASSERT_EQ(list.size(), 2u);  // no second wait in front of the first
+    EXPECT_EQ(describe(list), "等待开始 07:30:02-09:00:00 89'58\" | A 09:00:00-09:30:00 30'00\"");
+    EXPECT_EQ(current().title, kLeadInTitle);
+    EXPECT_EQ(letters(list), "RW");
+    EXPECT_EQ(showing(), 5397);
+    seconds(5398);
+    EXPECT_EQ(counted, std::vector<std::string>{"A"});
+}
+
+TEST_F(RunTest, APlanLongerThanADayRunsInItsOrder) {
+    list = {entry("A", "08:00:00", "20:00:00"), entry("B", "20:00:00", "08:00:00"),
+            entry("C", "08:00:00", "20:00:00"), entry("D", "20:00:00", "21:00:00")};
+    set_time("08:00:00");
+    run.start_deadline_timer("start");
+    seconds(30 * 3600);  // 14:00 the next day: C, not A again
+    EXPECT_EQ(counted, (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(letters(list), "PPRW");
+    seconds(8 * 3600);
+    EXPECT_EQ(counted, (std::vector<std::string>{"B", "C", "D"}));
+    EXPECT_EQ(count(kAllDone), 1);
+}
+
 TEST_F(RunTest, AnEntryOfNoLengthIsPassedOverAtOnce) {
     for (const char* mode : {"start", "scheduled"}) {
         SCOPED_TRACE(mode);
@@ -1001,6 +1128,7 @@ TEST_F(RunTest, AnEntryOfNoLengthIsPassedOverAtOnce) {
         // B is counted from A's zero to its own end: nothing of it goes to Z.
         EXPECT_EQ(counted, std::vector<std::string>{"B"});
         EXPECT_EQ(engine.initial_time, std::string(mode) == "start" ? 600 : 601);
+        EXPECT_EQ(letters(list), "PPR");  // only the entry counted shows running
         EXPECT_EQ(count(kNegative), 0);
         run.start_deadline_timer("start");
         engine.stop_timer();

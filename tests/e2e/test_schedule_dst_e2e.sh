@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A schedule run across the switch to summer time: TZ=Europe/Berlin, the wall
+# clock faked (libfaketime) to stand just before 02:00 CET on the day of the
+# switch, the monotonic clock real. A 01:59:00-03:00:06, B 03:00:06-03:00:10.
+# "立即开始(s)" (Ctrl+S) at 01:59:52 counts A to the end it has by the times of
+# day (an hour and 14 s); 8 s later the local time leaps from 02:00 to 03:00,
+# and the run, taking that for a clock change, counts A to 03:00:06 by the
+# clock, then B, then overtime: some 20 s in all, not an hour more.
+# Usage: test_schedule_dst_e2e.sh path/to/zelkora
+set -euo pipefail
+bin=$(readlink -f "$1")
+source "$(dirname "$0")/lib.sh"
+e2e_require Xvfb xdotool python3
+e2e_require_faketime
+[ -e /usr/share/zoneinfo/Europe/Berlin ] || { echo "SKIP: no time zone data"; exit 77; }
+e2e_start_xvfb
+export PULSE_SERVER=unix:/nonexistent  # no sound server: the run must not care
+
+home="$E2E_TMP/tmp"
+mkdir -p "$home/Zelkora"
+schedule="$home/Zelkora/Zelkora_schedule.json"
+python3 - "$schedule" <<'PY'
+import json, sys
+rows = [("A", "01:59:00", "03:00:06", "61'06\""), ("B", "03:00:06", "03:00:10", "00'04\"")]
+entries = [{"start_time": s, "end_time": e, "duration": d, "title": t, "status": "等待计时"}
+           for t, s, e, d in rows]
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    json.dump(entries, f, ensure_ascii=False, indent=4)
+PY
+
+# The program's wall clock, in its own zone: set again by writing this file.
+clock="$E2E_TMP/clock"
+echo "@2027-03-28 01:50:00" >"$clock"
+E2E_APP_ENV=(TZ=Europe/Berlin LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$clock" FAKETIME_NO_CACHE=1
+  DONT_FAKE_MONOTONIC=1)
+e2e_start_app "$bin" "$home"
+win=$(e2e_wait_window '^Zelkora' 10) || fail "no main window"
+
+# The bar's calendar button (the ninth, 30 px apart, centred, 22 px above the bottom).
+xdotool mousemove --window "$win" $((380 / 2 - 135 + 30 * 8)) $((150 - 22)) click 1
+sched=$(e2e_wait_window '^排定计时计划$' 10) || fail "no schedule window"
+xdotool windowfocus --sync "$sched"
+echo "@2027-03-28 01:59:52" >"$clock"
+started=$SECONDS
+xdotool key ctrl+s
+
+# 8 s to the switch, then 6 s of A and 4 s of B by the clock, a second of
+# slack per hand-over. Not switching, A alone would take an hour.
+deadline=$((SECONDS + 60))
+until grep -q 'All entries completed' "$home/out.txt"; do
+  [ $SECONDS -lt $deadline ] || fail "the run did not end within a minute: the switch went unnoticed"
+  kill -0 "$app" 2>/dev/null || fail "the program ended"
+  sleep 0.2
+done
+took=$((SECONDS - started))
+[ "$took" -ge 14 ] || fail "the run ended after $took s, before the plan's end"
+
+out=$(cat "$home/out.txt")
+echo "$out" | grep -q '^\[DEBUG\] Clock moved by 3600 seconds, countdown set again: ' ||
+  fail "the switch was not taken for a clock change"
+[ "$(echo "$out" | grep -c '^\[DEBUG\] All entries completed, entering overtime mode\.$')" = 1 ] ||
+  fail "end line not printed once"
+if echo "$out" | grep -q '^\[ERROR\]'; then fail "an entry was over when the run reached it"; fi
+
+xdotool windowfocus --sync "$win"
+xdotool key ctrl+q
+e2e_wait_exit "$app" 10 || fail "did not exit on Ctrl+Q"
+[ "$E2E_RC" = 0 ] || fail "exit status $E2E_RC"
+
+python3 - "$schedule" <<'PY' || fail "schedule file: $(cat "$schedule")"
+import json, sys
+entries = json.load(open(sys.argv[1], encoding="utf-8"))
+plan = [(e["title"], e["start_time"], e["end_time"], e["duration"]) for e in entries]
+assert plan == [("A", "01:59:00", "03:00:06", "61'06\""), ("B", "03:00:06", "03:00:10", "00'04\"")], plan
+assert all(e["status"] == "时间已过" for e in entries), [e["status"] for e in entries]
+PY
+echo "schedule dst e2e: ok"
