@@ -81,6 +81,28 @@ e2e_wait_window() {
   return 1
 }
 
+# Opens the schedule window from the main window $1 by the bar's calendar
+# button (the ninth, 30 px apart, centred, 22 px above the bottom of a window
+# of the default size) and focuses it; fails (status 1) when none comes.
+e2e_open_schedule_window() {
+  local sched
+  xdotool mousemove --window "$1" $((380 / 2 - 135 + 30 * 8)) $((150 - 22)) click 1
+  sched=$(e2e_wait_window '^排定计时计划$' 10) || return 1
+  xdotool windowfocus --sync "$sched"
+}
+
+# Waits (up to $1 seconds) for the schedule run of the program started by
+# e2e_start_app to end (its last line printed); fails with $2 after that, or
+# when the program ends first.
+e2e_wait_run_end() {
+  local deadline=$((SECONDS + $1))
+  until grep -q 'All entries completed' "$home/out.txt"; do
+    [ $SECONDS -lt $deadline ] || fail "$2"
+    kill -0 "$app" 2>/dev/null || fail "the program ended"
+    sleep 0.2
+  done
+}
+
 # Waits (up to $2 seconds) for process $1 to end; sets E2E_RC to its status.
 e2e_wait_exit() {
   local deadline=$((SECONDS + ${2:-10}))

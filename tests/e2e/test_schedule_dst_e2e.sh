@@ -36,22 +36,14 @@ E2E_APP_ENV=(TZ=Europe/Berlin LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE
 e2e_start_app "$bin" "$home"
 win=$(e2e_wait_window '^Zelkora' 10) || fail "no main window"
 
-# The bar's calendar button (the ninth, 30 px apart, centred, 22 px above the bottom).
-xdotool mousemove --window "$win" $((380 / 2 - 135 + 30 * 8)) $((150 - 22)) click 1
-sched=$(e2e_wait_window '^排定计时计划$' 10) || fail "no schedule window"
-xdotool windowfocus --sync "$sched"
+e2e_open_schedule_window "$win" || fail "no schedule window"
 echo "@2027-03-28 01:59:52" >"$clock"
 started=$SECONDS
 xdotool key ctrl+s
 
 # 8 s to the switch, then 6 s of A and 4 s of B by the clock, a second of
 # slack per hand-over. Not switching, A alone would take an hour.
-deadline=$((SECONDS + 60))
-until grep -q 'All entries completed' "$home/out.txt"; do
-  [ $SECONDS -lt $deadline ] || fail "the run did not end within a minute: the switch went unnoticed"
-  kill -0 "$app" 2>/dev/null || fail "the program ended"
-  sleep 0.2
-done
+e2e_wait_run_end 60 "the run did not end within a minute: the switch went unnoticed"
 took=$((SECONDS - started))
 [ "$took" -ge 14 ] || fail "the run ended after $took s, before the plan's end"
 

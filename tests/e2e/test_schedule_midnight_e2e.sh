@@ -34,21 +34,13 @@ E2E_APP_ENV=(LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$clock" FAKETIM
 e2e_start_app "$bin" "$home"
 win=$(e2e_wait_window '^Zelkora' 10) || fail "no main window"
 
-# The bar's calendar button (the ninth, 30 px apart, centred, 22 px above the bottom).
-xdotool mousemove --window "$win" $((380 / 2 - 135 + 30 * 8)) $((150 - 22)) click 1
-sched=$(e2e_wait_window '^排定计时计划$' 10) || fail "no schedule window"
-xdotool windowfocus --sync "$sched"
+e2e_open_schedule_window "$win" || fail "no schedule window"
 echo "@2026-12-16 23:59:44" >"$clock"
 started=$SECONDS
 xdotool key ctrl+s
 
 # 26 s of plan from 23:59:44 to 00:00:10, a second of slack per hand-over.
-deadline=$((SECONDS + 60))
-until grep -q 'All entries completed' "$home/out.txt"; do
-  [ $SECONDS -lt $deadline ] || fail "the run did not reach its end"
-  kill -0 "$app" 2>/dev/null || fail "the program ended"
-  sleep 0.2
-done
+e2e_wait_run_end 60 "the run did not reach its end"
 took=$((SECONDS - started))
 # Ended at A's zero (about 12 s), the run would have skipped B, C and D.
 [ "$took" -ge 24 ] || fail "the run ended after $took s, before the plan's end"

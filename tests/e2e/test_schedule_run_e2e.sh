@@ -34,10 +34,7 @@ EOF
 e2e_start_app "$bin" "$home"
 win=$(e2e_wait_window '^Zelkora' 10) || fail "no main window"
 
-# The bar's calendar button (the ninth, 30 px apart, centred, 22 px above the bottom).
-xdotool mousemove --window "$win" $((380 / 2 - 135 + 30 * 8)) $((150 - 22)) click 1
-sched=$(e2e_wait_window '^排定计时计划$' 10) || fail "no schedule window"
-xdotool windowfocus --sync "$sched"
+e2e_open_schedule_window "$win" || fail "no schedule window"
 xdotool key ctrl+g
 
 # Wait for the whole day: 10 s + 3 s + 3 s + 3 s, a second or two of slack per hand-over.
