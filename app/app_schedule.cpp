@@ -71,10 +71,8 @@ void TransparentTimerApp::show_deadline_window(bool show_window) {
     deadline_model = new schedule::ScheduleTableModel(deadline_list, this);
     // While a run counts, the table reads the plan by the run's clock: the
     // entry it shows running is the one counted.
-    deadline_model->set_plan_reading(
-        [this](const std::vector<schedule::PlanSpan>& plan, schedule::SecondsOfDay at) {
-            return run.reading(plan, at);
-        });
+    deadline_model->set_plan_reading([this](const std::vector<schedule::PlanSpan>& plan,
+                                            schedule::SecondsOfDay at) { return run.reading(plan, at); });
     deadline_window = new ui::ScheduleWindow(deadline_model, root);
     deadline_window->on_close_request = [this] { hide_deadline_window(); };
     ui::KeyDispatcher::set_window_scope(deadline_window, ui::KeyScope::ScheduleWindow);

@@ -111,7 +111,9 @@ std::vector<PlanSpan> lay_out(const DeadlineList& list) {
     return plan;
 }
 
-double place_in_plan(SecondsOfDay time, const std::vector<PlanSpan>& plan) { return place(time, plan, false); }
+double place_in_plan(SecondsOfDay time, const std::vector<PlanSpan>& plan) {
+    return place(time, plan, false);
+}
 
 double clock_in_plan(SecondsOfDay now, const std::vector<PlanSpan>& plan) { return place(now, plan, true); }
 

@@ -74,13 +74,16 @@ void ScheduleRun::look() {
 
 bool ScheduleRun::counting() const { return owns_clock() && !engine_.paused; }
 
-bool ScheduleRun::owns_clock() const { return engine_.is_schedule && owns_countdown_ && !engine_.counting_up; }
+bool ScheduleRun::owns_clock() const {
+    return engine_.is_schedule && owns_countdown_ && !engine_.counting_up;
+}
 
 std::optional<double> ScheduleRun::shift_of(const std::vector<PlanSpan>& plan) const {
     const auto index = current_timer_index();
     if (!index || *index >= plan.size() || !plan[*index].end) return std::nullopt;
-    const double days = std::round((static_cast<double>(*plan[*index].end) - static_cast<double>(current_end_)) /
-                                   static_cast<double>(kDaySeconds));
+    const double days =
+        std::round((static_cast<double>(*plan[*index].end) - static_cast<double>(current_end_)) /
+                   static_cast<double>(kDaySeconds));
     return days * static_cast<double>(kDaySeconds);
 }
 
@@ -321,9 +324,8 @@ void ScheduleRun::go_on_from(std::size_t index, std::int64_t previous_end, bool 
             return;
         }
         DeadlineEntry& n = list_[next];
-        const PlanSpan span =
-            place_entry(read_time_of_day(n.start_time), read_time_of_day(n.end_time), ended_before_start(n),
-                        previous_end);
+        const PlanSpan span = place_entry(read_time_of_day(n.start_time), read_time_of_day(n.end_time),
+                                          ended_before_start(n), previous_end);
         const std::int64_t start = *span.start, end = *span.end;
         if (now < static_cast<double>(start)) {
             const std::int64_t wait = whole(static_cast<double>(start) - now);
@@ -444,8 +446,9 @@ std::int64_t ScheduleRun::go_back_to(double now, const std::vector<PlanSpan>& pl
             }
             if (const std::int64_t wait = whole(static_cast<double>(start) - now); wait >= 1) {
                 // Its duration is its span as written: from the second now began.
-                DeadlineEntry gap = make_gap_entry(format_clock(now), e.start_time,
-                                                   format_duration(start - floor_seconds(now), DurationStyle::Unpadded));
+                DeadlineEntry gap =
+                    make_gap_entry(format_clock(now), e.start_time,
+                                   format_duration(start - floor_seconds(now), DurationStyle::Unpadded));
                 take(gap, start);
                 list_.insert(list_.begin() + static_cast<std::ptrdiff_t>(k), std::move(gap));
                 return wait;
@@ -482,8 +485,10 @@ void ScheduleRun::on_tick(bool chained, std::int64_t monotonic_ms) {
                 engine_.pre_alert_triggered = false;
                 refresh();
                 look();
-                print("[DEBUG] Clock moved by " + std::to_string(std::llround(static_cast<double>(moved) / 1000.0)) +
-                      " seconds, countdown set again: " + std::to_string(set) + " seconds to the entry's end");
+                print("[DEBUG] Clock moved by " +
+                      std::to_string(std::llround(static_cast<double>(moved) / 1000.0)) +
+                      " seconds, countdown set again: " + std::to_string(set) +
+                      " seconds to the entry's end");
                 return;
             }
         }

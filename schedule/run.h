@@ -171,11 +171,11 @@ private:
     RunHooks hooks_;
     bool owns_countdown_ = false;
     std::optional<std::int64_t> last_monotonic_ms_, last_wall_ms_;
-    double clock_plan_ = 0;           // plan time ...
-    std::int64_t clock_wall_ms_ = 0;  // ... at this wall clock reading
-    std::int64_t current_end_ = 0;    // the current entry's end, plan time
+    double clock_plan_ = 0;                      // plan time ...
+    std::int64_t clock_wall_ms_ = 0;             // ... at this local wall clock reading
+    std::int64_t current_end_ = 0;               // the current entry's end, plan time
     std::optional<std::int64_t> current_begun_;  // where it counts as begun, plan time
-    std::vector<EntryId> seen_;       // the list's entries when the current one was last seen
+    std::vector<EntryId> seen_;                  // the list's entries when the current one was last seen
 };
 
 }  // namespace zelkora::schedule

@@ -31,7 +31,7 @@ TEST(PlanTime, StartAfterAtTheTwelveHourEdge) {
         {"08:59:59", "21:00:00", "+08:59:59"},   // more than 12 h before: the next day
         {"00:00:00", "+12:00:00", "+00:00:00"},  // the edge on a later day
         {"23:59:59", "+12:00:00", "+23:59:59"},
-        {"12:00:00", "00:00:00", "12:00:00"},    // later that day: a hole, however long
+        {"12:00:00", "00:00:00", "12:00:00"},  // later that day: a hole, however long
         {"23:00:00", "00:00:00", "23:00:00"},
     };
     for (const Case& c : cases)
@@ -49,10 +49,10 @@ TEST(PlanTime, EndAfterAtTheEndEqualsStartEdge) {
         const char* expected;  // plan time
     };
     const Case cases[] = {
-        {"09:00:00", "09:00:00", "09:00:00"},    // no length: the same moment, not a day
+        {"09:00:00", "09:00:00", "09:00:00"},  // no length: the same moment, not a day
         {"09:00:01", "09:00:00", "09:00:01"},
-        {"08:59:59", "09:00:00", "+08:59:59"},   // earlier: the next day
-        {"00:00:00", "23:59:59", "+00:00:00"},   // across midnight
+        {"08:59:59", "09:00:00", "+08:59:59"},  // earlier: the next day
+        {"00:00:00", "23:59:59", "+00:00:00"},  // across midnight
         {"+00:00:00", "+00:00:00", "+00:00:00"},
         {"23:59:59", "+00:00:00", "+23:59:59"},
     };
@@ -93,8 +93,10 @@ TEST(PlanTime, WhereTheClockStandsInAPlan) {
     for (const Case& c : cases) {
         const DeadlineList list{test::entry("A", c.first, c.last)};
         const std::vector<PlanSpan> laid = lay_out(list);
-        EXPECT_EQ(clock_in_plan(at(c.now), laid), plan_time(c.clock)) << c.first << "-" << c.last << " at " << c.now;
-        EXPECT_EQ(place_in_plan(at(c.now), laid), plan_time(c.placed)) << c.first << "-" << c.last << " at " << c.now;
+        EXPECT_EQ(clock_in_plan(at(c.now), laid), plan_time(c.clock))
+            << c.first << "-" << c.last << " at " << c.now;
+        EXPECT_EQ(place_in_plan(at(c.now), laid), plan_time(c.placed))
+            << c.first << "-" << c.last << " at " << c.now;
     }
 }
 

@@ -84,7 +84,8 @@ protected:
 
     // Local time of day: the wall clock plus the offset.
     double now() const {
-        const double t = wall_start + static_cast<double>(clock.now_ms() - mono_start) / 1000.0 + jumped + dst;
+        const double t =
+            wall_start + static_cast<double>(clock.now_ms() - mono_start) / 1000.0 + jumped + dst;
         return std::fmod(std::fmod(t, 86400.0) + 86400.0, 86400.0);
     }
     // The wall clock itself, which a change of the offset does not move.
@@ -920,7 +921,10 @@ TEST_F(RunTest, PlainCountdownsAndSmallDriftKeepCountingTicks) {
 std::string letters(const DeadlineList& list) {
     std::string out;
     for (const auto& e : list)
-        out += e.status == kStatusRunning ? 'R' : e.status == kStatusWaiting ? 'W' : e.status == kStatusPassed ? 'P' : '?';
+        out += e.status == kStatusRunning   ? 'R'
+               : e.status == kStatusWaiting ? 'W'
+               : e.status == kStatusPassed  ? 'P'
+                                            : '?';
     return out;
 }
 
@@ -933,9 +937,10 @@ TEST_F(RunTest, AnEntryEndedBeforeItBeganEndedThenOnThatDay) {
     set_time("07:50:06.5");
     run.start_deadline_timer("advance");
     // Written as ending it early writes it: the file keeps this.
-    EXPECT_EQ(describe(list),
-              "A 08:00:00-07:50:06 -10'6\" | 等待间隙 07:50:06-08:00:06 10'00\" | B 08:00:06-08:45:06 45'00\" | "
-              "等待间隙 08:45:06-08:55:06 10'00\" | C 08:55:06-09:40:06 45'00\"");
+    EXPECT_EQ(
+        describe(list),
+        "A 08:00:00-07:50:06 -10'6\" | 等待间隙 07:50:06-08:00:06 10'00\" | B 08:00:06-08:45:06 45'00\" | "
+        "等待间隙 08:45:06-08:55:06 10'00\" | C 08:55:06-09:40:06 45'00\"");
     EXPECT_EQ(engine.initial_time, 600);
     // A is over; the gap entry it left runs and is the one counted.
     table();
@@ -1029,8 +1034,8 @@ TEST_F(RunTest, APlanJustAfterMidnightLiesAheadBeforeMidnight) {
         std::vector<std::string> then;
     };
     const Case cases[] = {
-        {"start", 157, {"B"}},           // to A's end, plus one
-        {"scheduled", 96, {"A", "B"}},   // a lead-in to A's start
+        {"start", 157, {"B"}},          // to A's end, plus one
+        {"scheduled", 96, {"A", "B"}},  // a lead-in to A's start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
