@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ascii_text.h"
 #include "timer/time_format.h"
 
 #ifndef ZELKORA_VERSION
@@ -66,15 +67,6 @@ std::optional<CommandKind> kind_of(std::string_view name) {
     return std::nullopt;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // Digits are summed up to this bound and no further: far above any length
 // that is accepted, and far below what could overflow once multiplied by 3600.
 constexpr std::int64_t kDigitCap = 1'000'000'000'000;
@@ -84,7 +76,7 @@ constexpr std::int64_t kDigitCap = 1'000'000'000'000;
 std::optional<std::int64_t> take_number(std::string_view& s) {
     std::size_t n = 0;
     std::int64_t value = 0;
-    while (n < s.size() && is_digit(s[n])) {
+    while (n < s.size() && base::is_digit(s[n])) {
         value = std::min(value * 10 + (s[n] - '0'), kDigitCap);
         ++n;
     }
@@ -160,7 +152,7 @@ Invocation error(std::string line) {
 
 DurationRead read_duration(std::string_view text) {
     const std::string shown(text);
-    const std::string_view s = trimmed(text);
+    const std::string_view s = base::trimmed(text, base::kBlanks);
     const auto seconds = s.find(':') != std::string_view::npos ? colon_form(s) : unit_form(s);
     if (!seconds)
         return {std::nullopt, "cannot read the duration \"" + shown + "\" (for example " + kExamples + ")"};

@@ -1,5 +1,6 @@
 #include "desktop/private_dir.h"
 
+#include "base/diagnostics.h"
 #include "config/atomic_file.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #endif
 
@@ -27,7 +27,7 @@ PrivateDir refuse(const QString& path, const QString& why) {
 }
 
 #ifndef Q_OS_WIN
-QString system_reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+using base::system_reason;
 
 // Why a folder (as lstat saw it) is not one we may use; empty when it is.
 QString not_our_folder(const struct stat& st) {

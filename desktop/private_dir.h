@@ -6,8 +6,9 @@
 namespace zelkora::desktop {
 
 // The settings folder, checked before anything is read from it or written to
-// it. It lives in a temporary folder that every user may write to, so a folder
-// someone else put there (or a link to elsewhere) must not be trusted.
+// it. Wherever it lives (the user's configuration folder; on Windows the
+// temporary folder, which every user may write to), a folder someone else
+// put there, or a link to elsewhere, must not be trusted.
 struct PrivateDir {
     QString path;
     bool usable = false;
