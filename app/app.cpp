@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "app/transparent_timer_app.h"
+#include "base/diagnostics.h"
 #include "timer/time_format.h"
 #include "ui/entry_editor.h"
 #include "ui/key_dispatcher.h"
@@ -192,8 +193,7 @@ void TransparentTimerApp::on_close() {
         try {
             run();
         } catch (const std::exception& e) {
-            std::printf("Error during shutdown: %s\n", e.what());
-            std::fflush(stdout);
+            base::print_line(std::string("Error during shutdown: ") + e.what());
         }
     };
     const auto check = [](bool ok, const QString& error) {
@@ -234,8 +234,7 @@ void TransparentTimerApp::on_exit_request() {
         unattended_ = true;
         attended_error_ = dialogs.error;
         dialogs.error = [](QWidget*, const QString& title, const QString& text) {
-            std::printf("%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
-            std::fflush(stdout);
+            base::print_line(title + QStringLiteral(": ") + text);
         };
     }
     // A box already open (one of the sequence's own, or any other) is

@@ -2,9 +2,8 @@
 #include <QFileInfo>
 #include <QScreen>
 
-#include <cstdio>
-
 #include "app/transparent_timer_app.h"
+#include "base/diagnostics.h"
 #include "desktop/private_dir.h"
 
 namespace zelkora {
@@ -50,7 +49,7 @@ void TransparentTimerApp::create_default_config() {
 void TransparentTimerApp::restore_defaults_file_side() {
     QString reason;
     if (store_->usable() && !remake_config_dir(&reason))
-        std::printf("Zelkora: %s: %s\n", qUtf8Printable(store_->config_file()), qUtf8Printable(reason));
+        base::say(QStringLiteral("%1: %2").arg(store_->config_file(), reason));
     const auto hotkeys = settings.hotkeys;
     settings = store_->restore_defaults(screen_size(), file_exists);
     // The fresh file has no hotkeys: the keys held so far are given back.

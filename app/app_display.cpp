@@ -1,6 +1,7 @@
-#include <cstdio>
+#include <string_view>
 
 #include "app/transparent_timer_app.h"
+#include "base/diagnostics.h"
 #include "timer/time_format.h"
 #include "ui/cached_text_label.h"
 
@@ -51,7 +52,7 @@ int TransparentTimerApp::fitted_points(FontFit& fit, int size, int height) {
 
 void TransparentTimerApp::resize_font() {
     if (!root || !root->time_label) {
-        std::printf("time_label 不存在或已被销毁，无法调整字体大小。\n");
+        base::print_line(std::string_view("time_label 不存在或已被销毁，无法调整字体大小。"));
         return;
     }
     int size = static_cast<int>(root->width() * font_sizes[current_font_size_index]);

@@ -3,9 +3,8 @@
 
 #include <QRect>
 
-#include <cstdio>
-
 #include "app/transparent_timer_app.h"
+#include "base/diagnostics.h"
 
 namespace zelkora {
 
@@ -125,8 +124,7 @@ void TransparentTimerApp::report_save_failure(QString& last, const QString& erro
     // Tried again with the next change, and at exit.
     if (error == last) return;
     last = error;
-    std::printf("Zelkora: cannot save %s\n", qUtf8Printable(error));
-    std::fflush(stdout);
+    base::say(QStringLiteral("cannot save %1").arg(error));
 }
 
 // ---- the desktop's checkpoint
@@ -134,11 +132,10 @@ void TransparentTimerApp::report_save_failure(QString& last, const QString& erro
 void TransparentTimerApp::save_all_files() {
     if (!deps_.config_dir_usable || closing_) return;
     QString error;
-    if (!save_config(&error)) std::printf("Zelkora: cannot save %s\n", qUtf8Printable(error));
+    if (!save_config(&error)) base::say(QStringLiteral("cannot save %1").arg(error));
     if (schedule_store && !(remake_schedule_dir(&error) &&
                             write_schedule(schedule::serialize_schedule(schedule_to_save()), &error)))
-        std::printf("Zelkora: cannot save %s\n", qUtf8Printable(error));
-    std::fflush(stdout);
+        base::say(QStringLiteral("cannot save %1").arg(error));
 }
 
 }  // namespace zelkora

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/transparent_timer_app.h"
+#include "base/diagnostics.h"
 #include "schedule/time_text.h"
 #include "ui/schedule_window.h"
 
@@ -26,10 +27,7 @@ schedule::RunHooks TransparentTimerApp::run_hooks() {
     h.show_window = [this] { show_deadline_window(); };
     h.update_buttons_state = [this] { update_buttons_state(); };
     h.update_menu_item = [this] { update_menu_item(); };
-    h.out = [](const std::string& line) {
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    };
+    h.out = [](const std::string& line) { base::print_line(line); };
     h.err = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     return h;
 }

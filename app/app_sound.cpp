@@ -1,8 +1,7 @@
 #include <QFileInfo>
 
-#include <cstdio>
-
 #include "app/transparent_timer_app.h"
+#include "base/diagnostics.h"
 
 namespace zelkora {
 
@@ -32,8 +31,7 @@ void TransparentTimerApp::_play_sound(const QString& sound_file) {
         // The file is there but cannot be played: same sign as a missing one,
         // and the tick that called us goes on.
         root->show_error_label();
-        std::printf("无法播放提示音 %s: %s\n", qUtf8Printable(sound_file), qUtf8Printable(error));
-        std::fflush(stdout);
+        base::print_line(QString::fromUtf8("无法播放提示音 %1: %2").arg(sound_file, error));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/transparent_timer_app.h"
+#include "base/diagnostics.h"
 #include "config/config.h"
 #include "config/config_store.h"
 #include "desktop/exit_signals.h"
@@ -42,11 +43,6 @@ std::optional<int> answer_without_starting(const zelkora::cli::Invocation& invoc
     return std::nullopt;
 }
 
-void say(const QString& line) {
-    std::printf("%s\n", qUtf8Printable(line));
-    std::fflush(stdout);
-}
-
 // How long a running copy has to answer. Plenty for a copy that is there; a
 // copy that holds the lock and does not answer in that time is stuck, and a
 // second one must not run either.
@@ -59,11 +55,11 @@ int report_answer(const std::optional<zelkora::cli::Command>& command,
     const QString why = answer.answered ? answer.text : QStringLiteral("no answer: %1").arg(answer.text);
     if (!command) {
         if (answer.ok) {
-            say(QStringLiteral("Zelkora is already running; its window has been brought forward."));
+            zelkora::base::print_line(QStringLiteral("Zelkora is already running; its window has been brought forward."));
             return 0;
         }
-        say(QStringLiteral("Zelkora is already running but does not answer (%1); not started again.")
-                .arg(why));
+        zelkora::base::print_line(
+            QStringLiteral("Zelkora is already running but does not answer (%1); not started again.").arg(why));
         return 1;
     }
     if (answer.ok) return 0;
@@ -94,7 +90,7 @@ int main(int argc, char** argv) {
     // The settings folder exists before any window does.
     const auto dir = zelkora::desktop::prepare_config_dir(dir_path);
     if (nothing_when_alone && !dir.usable) return 0;  // no copy guards a folder it cannot use
-    if (!dir.usable) say(dir.diagnostic);
+    if (!dir.usable) zelkora::base::say(dir.diagnostic);
 
     // One copy per settings folder: two would each overwrite what the other
     // saved. Without a usable folder nothing is saved, so nothing is guarded.
@@ -110,7 +106,7 @@ int main(int argc, char** argv) {
                 return report_answer(command, contact.answer);
             case zelkora::desktop::SingleInstance::Claim::Failed:
                 if (nothing_when_alone) return 0;
-                say(QStringLiteral("Zelkora: %1; another start will not find this one").arg(problem));
+                zelkora::base::say(QStringLiteral("%1; another start will not find this one").arg(problem));
                 break;
             case zelkora::desktop::SingleInstance::Claim::First:
                 if (nothing_when_alone) return 0;  // the lock goes with `instance`
@@ -122,7 +118,7 @@ int main(int argc, char** argv) {
             zelkora::desktop::take_over_settings(zelkora::config::legacy_config_dir_path(), dir.path,
                                                  {QString::fromLatin1(zelkora::config::kConfigFileName),
                                                   QString::fromLatin1(zelkora::schedule::kScheduleFileName)});
-        for (const QString& line : taken.diagnostics) say(line);
+        for (const QString& line : taken.diagnostics) zelkora::base::say(line);
     }
 
     // The toolkit sees only the program's name, so none of its own options
@@ -135,7 +131,7 @@ int main(int argc, char** argv) {
     QApplication app(qt_argc, qt_argv);
     QApplication::setApplicationName(QStringLiteral("Zelkora"));
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        say(QString::fromLatin1(zelkora::desktop::kNativeWaylandNote));
+        zelkora::base::print_line(QString::fromLatin1(zelkora::desktop::kNativeWaylandNote));
 
     // Termination signals wait in a pipe until the exit sequence can run.
     zelkora::desktop::ExitSignals exit_signals;
@@ -145,8 +141,8 @@ int main(int argc, char** argv) {
     if (guarded) {
         QString problem;
         if (!instance.listen(&problem))
-            say(QStringLiteral("Zelkora: cannot take requests (%1); another start will not find this one")
-                    .arg(problem));
+            zelkora::base::say(
+                QStringLiteral("cannot take requests (%1); another start will not find this one").arg(problem));
     }
 
     zelkora::QtTickScheduler scheduler;

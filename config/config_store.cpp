@@ -8,8 +8,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cstdio>
 #include <utility>
+
+#include "base/diagnostics.h"
 
 namespace zelkora::config {
 
@@ -17,11 +18,6 @@ namespace {
 
 // Far beyond anything we write; a bigger file was not written by us.
 constexpr qint64 kMaxConfigBytes = 16 * 1024 * 1024;
-
-void diagnostic(const QString& line) {
-    std::printf("%s\n", qUtf8Printable(line));
-    std::fflush(stdout);
-}
 
 std::optional<QByteArray> read_whole(const QString& path) {
     QFile file(path);
@@ -72,7 +68,7 @@ Settings ConfigStore::load_config(ScreenSize screen, const FileExists& file_exis
     if (info.isFile()) {
         QFile::remove(backup);
         if (QFile::rename(path, backup)) {
-            diagnostic(QStringLiteral("Zelkora: unreadable configuration file kept as %1").arg(backup));
+            base::say(QStringLiteral("unreadable configuration file kept as %1").arg(backup));
         }
     }
     return create_default_config(screen, file_exists);
@@ -85,8 +81,7 @@ Settings ConfigStore::create_default_config(ScreenSize screen, const FileExists&
     const std::string text = fresh_config_text(builtins_);
     QString error;
     if (!write_file_atomically(config_file(), QByteArray::fromStdString(text), &error)) {
-        diagnostic(QStringLiteral("Zelkora: cannot write %1 (%2); running with default settings")
-                       .arg(config_file(), error));
+        base::say(QStringLiteral("cannot write %1 (%2); running with default settings").arg(config_file(), error));
         return default_settings(builtins_, screen);
     }
     // Read back what we just wrote from memory: reading the file again could
