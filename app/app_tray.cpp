@@ -2,9 +2,8 @@
 
 #include <QTimer>
 
-#include <cstdio>
-
 #include "app/transparent_timer_app.h"
+#include "base/diagnostics.h"
 #include "desktop/window_cover.h"
 #include "timer/time_format.h"
 
@@ -30,8 +29,7 @@ void TransparentTimerApp::create_tray_icon() {
     tray_icon = deps_.make_tray(options, &error);
     // Without a tray yet the icon may still be there, waiting for one.
     if (!error.isEmpty()) {
-        std::printf("Error creating tray icon: %s\n", qUtf8Printable(error));
-        std::fflush(stdout);
+        base::print_line(QStringLiteral("Error creating tray icon: %1").arg(error));
         return;
     }
     tray_tooltip_shown_ = options.title;
