@@ -44,10 +44,12 @@ void TransparentTimerApp::take_requests(desktop::InstanceServer& server) {
     for (const cli::CommandKind kind : cli::kCommandKinds) {
         const std::string_view name = cli::command_name(kind);
         const QString word = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-        server.handle(word, [this, word](const QString& argument) {
-            const QString text = argument.isEmpty() ? word : word + QLatin1Char(' ') + argument;
-            const auto command = cli::command_from_text(text.toStdString());
-            if (!command) return InstanceReply::failed(QStringLiteral("cannot read \"%1\"").arg(text));
+        server.handle(word, [this, name](const QString& argument) {
+            const cli::RequestLine request{std::string(name), argument.toStdString()};
+            const auto command = cli::command_from_request(request);
+            if (!command)
+                return InstanceReply::failed(
+                    QStringLiteral("cannot read \"%1\"").arg(QString::fromStdString(cli::request_line_text(request))));
             InstanceReply reply = InstanceReply::done();
             // The one who asked hears back before the program ends.
             if (command->kind == cli::CommandKind::Quit)

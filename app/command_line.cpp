@@ -237,27 +237,44 @@ std::string_view command_name(CommandKind kind) {
     return {};
 }
 
-std::string command_text(const Command& command) {
-    std::string text(command_name(command.kind));
-    if (command.kind == CommandKind::Start) text += ' ' + std::to_string(command.seconds);
-    return text;
+RequestLine read_request_line(std::string_view line) {
+    line = base::trimmed(line);
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos) return {std::string(line), {}};
+    return {std::string(line.substr(0, blank)), std::string(base::trimmed(line.substr(blank + 1)))};
 }
 
-std::optional<Command> command_from_text(std::string_view text) {
-    const std::size_t blank = text.find(' ');
-    const auto kind = kind_of(text.substr(0, blank));
+std::string request_line_text(const RequestLine& request) {
+    return request.argument.empty() ? request.word : request.word + ' ' + request.argument;
+}
+
+RequestLine command_request(const Command& command) {
+    RequestLine request{std::string(command_name(command.kind)), {}};
+    if (command.kind == CommandKind::Start) request.argument = std::to_string(command.seconds);
+    return request;
+}
+
+std::optional<Command> command_from_request(const RequestLine& request) {
+    const auto kind = kind_of(request.word);
     if (!kind) return std::nullopt;
     if (*kind != CommandKind::Start) {
-        if (blank != std::string_view::npos) return std::nullopt;
+        if (!request.argument.empty()) return std::nullopt;
         return Command{*kind, 0};
     }
-    if (blank == std::string_view::npos) return std::nullopt;
-    const std::string_view seconds = text.substr(blank + 1);
+    const std::string_view seconds = request.argument;
     if (seconds.empty() || seconds.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
     const DurationRead duration = read_duration(seconds);
     if (!duration.seconds) return std::nullopt;
     return Command{*kind, *duration.seconds};
+}
+
+std::string command_text(const Command& command) { return request_line_text(command_request(command)); }
+
+std::optional<Command> command_from_text(std::string_view text) {
+    const RequestLine request = read_request_line(text);
+    if (request_line_text(request) != text) return std::nullopt;
+    return command_from_request(request);
 }
 
 std::string usage_text() {

@@ -17,7 +17,8 @@ namespace zelkora::desktop {
 // named pipe on Windows), one request per connection:
 //
 //   request  one line: "<command>" or "<command> <argument>", UTF-8, ending
-//            in a line feed, at most kMaxRequestBytes long
+//            in a line feed, at most kMaxRequestBytes long (both lines are
+//            read by cli::read_request_line)
 //   reply    one line, sent once the command has been carried out:
 //            "ok", "ok <text>" or "error <text>"
 //

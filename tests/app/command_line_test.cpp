@@ -156,6 +156,47 @@ TEST(CommandText, EveryCommandReadsBackFromItsLine) {
         EXPECT_FALSE(command_from_text(line).has_value()) << line;
 }
 
+// Both ends of the channel read their lines with it: the running copy its
+// requests, the asking copy the reply.
+TEST(RequestLine, AWordThenAnArgumentWithoutTheSpaceAround) {
+    const struct {
+        const char* line;
+        RequestLine read;
+    } cases[] = {
+        {"raise\n", {"raise", ""}},
+        {"start 90\r\n", {"start", "90"}},
+        {" \tstart   90 \n", {"start", "90"}},
+        {"error cannot read \"start 9x\"\n", {"error", "cannot read \"start 9x\""}},
+        {"start\t90", {"start\t90", ""}},  // one word: only a space parts them
+        {"\n", {"", ""}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(read_request_line(c.line), c.read) << c.line;
+        if (c.read.word.empty()) continue;
+        EXPECT_EQ(read_request_line(request_line_text(c.read)), c.read) << c.line;
+    }
+}
+
+TEST(RequestLine, ACommandIsItsWordWithTheArgumentItTakes) {
+    const struct {
+        RequestLine request;
+        std::optional<Command> command;
+    } cases[] = {
+        {{"pause", ""}, Command{CommandKind::Pause}},
+        {{"start", "90"}, Command{CommandKind::Start, 90}},
+        {{"pause", "now"}, std::nullopt},
+        {{"start", ""}, std::nullopt},
+        {{"start", "25m"}, std::nullopt},  // whole seconds only
+        {{"raise", ""}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(command_from_request(c.request), c.command) << request_line_text(c.request);
+        if (c.command) {
+            EXPECT_EQ(command_request(*c.command), c.request);
+        }
+    }
+}
+
 TEST(CommandText, EachCommandHasANameOfItsOwnAtTheFrontOfItsText) {
     std::set<std::string_view> names;
     for (const CommandKind kind : kCommandKinds) {
