@@ -29,9 +29,9 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     time_up_sound_builtin = config::resource_path(QStringLiteral("time_up.wav"));
 
     // 5. Configuration.
-    store_ = std::make_unique<config::ConfigStore>(
-        deps_.config_dir, deps_.config_dir_usable,
-        config::Builtins{warning_time_sound.toStdString(), time_up_sound_builtin.toStdString()});
+    files_ = std::make_unique<FileSaver>(
+        *deps_.scheduler, SettingsFolder{deps_.config_dir, deps_.config_dir_usable, deps_.remake_config_dir},
+        config::Builtins{warning_time_sound.toStdString(), time_up_sound_builtin.toStdString()}, saving_sources());
     load_config();
     dialogs = deps_.dialogs.with_defaults();
     load_schedule_timers();
@@ -80,9 +80,6 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     }
 
     // 17-18. Start the engine by the start-up mode; start the clock refresh.
-    // The remaining time in the file is a minute old at most from now on.
-    saved_time_remaining_ = settings.last_time_remaining;
-    time_saved_at_ms_ = deps_.scheduler->now_ms();
     start_timer_on_startup();
     if (deps_.start_clock_refresh) update_current_time();
     // The keys of the "Hotkeys" section, once there is an engine to drive.
@@ -90,14 +87,9 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
 
     // Saving as you go starts from what the files hold: the state as loaded
     // (a fresh file keeps its layout until something changes). What the
-    // steps above did is no change.
-    config_on_disk_ = config::saved_config_text(saved_state(saved_time_remaining_));
-    if (deps_.config_dir_usable) {
-        config_save_ = std::make_unique<DeferredTask>(*deps_.scheduler, kSaveDelayMs,
-                                                      [this] { save_config_when_changed(); });
-        schedule_save_ = std::make_unique<DeferredTask>(*deps_.scheduler, kSaveDelayMs,
-                                                        [this] { save_schedule_when_changed(); });
-    }
+    // steps above did is no change. The remaining time in the file is a
+    // minute old at most from now on.
+    files_->start(settings.last_time_remaining);
     root->on_moved = [this] { config_changed(); };
 
     // 19. The tray icon, on this thread (the toolkit's tray lives on the GUI
@@ -184,8 +176,7 @@ void TransparentTimerApp::on_close() {
     closing_ = true;
     root->on_first_frame = nullptr;  // no tray icon once the exit has begun
     // Everything is written below, as it is now.
-    if (config_save_) config_save_->cancel();
-    if (schedule_save_) schedule_save_->cancel();
+    files_->hold();
     // Every step runs, whatever became of the one before: a settings problem
     // must not cost the day's schedule. Each line goes out at once, also when
     // a box of a later step waits for an answer.
@@ -202,24 +193,23 @@ void TransparentTimerApp::on_close() {
     step([this] {
         if (deps_.sound) deps_.sound->stop_all();
     });
-    // A settings folder we may not use was reported at start-up; nothing is saved.
-    if (deps_.config_dir_usable) {
-        step([&] {
-            QString error;
-            check(save_config(&error), error);
-        });
-        step([&] {
-            QString error;
-            check(!schedule_store || remake_schedule_dir(&error), error);
-            check(save_schedule_timers(&error), error);
-        });
-    }
+    // A settings folder we may not use was reported at start-up: nothing is
+    // kept there, and nothing fails.
+    step([&] {
+        QString error;
+        check(FileSaver::succeeded(files_->save_config(&error)), error);
+    });
+    step([&] {
+        QString error;
+        check(save_schedule_timers(&error), error);
+    });
     step([this] { tray_icon.reset(); });
     // Leaving the event loop and destroying the windows is left to the end of
     // the process, which comes at once: nothing may run in between.
     std::fflush(stdout);
     // Only tests get here again.
     closing_ = false;
+    files_->resume();
     if (unattended_) {
         dialogs.error = attended_error_;
         unattended_ = false;

@@ -28,22 +28,13 @@ QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // ---- schedule file
 
-void TransparentTimerApp::load_schedule_timers() {
-    loaded_deadline_list.clear();
-    if (!deps_.config_dir_usable) return;
-    schedule_store = std::make_unique<schedule::ScheduleStore>(
-        QDir(deps_.config_dir).filePath(QString::fromLatin1(schedule::kScheduleFileName)));
-    loaded_deadline_list = schedule_store->load();
-    schedule_on_disk_ = schedule::serialize_schedule(loaded_deadline_list);
-}
+void TransparentTimerApp::load_schedule_timers() { loaded_deadline_list = files_->load_schedule(); }
 
 bool TransparentTimerApp::save_schedule_timers(QString* error) {
-    if (!schedule_store) return true;
-    // Until the schedule window was built the working schedule never took up
-    // the loaded one: write the loaded one back as it was.
-    if (write_schedule(schedule::serialize_schedule(schedule_to_save()), error)) return true;
-    dialogs.error(box_parent(), text("保存错误"), text("无法保存计划时间文件。"));
-    return false;
+    const FileSaver::Outcome outcome = files_->save_schedule(error);
+    if (outcome == FileSaver::Outcome::WriteFailed)
+        dialogs.error(box_parent(), text("保存错误"), text("无法保存计划时间文件。"));
+    return FileSaver::succeeded(outcome);
 }
 
 // ---- schedule window

@@ -54,7 +54,7 @@ void TransparentTimerApp::update_buttons_state() {
 
 void TransparentTimerApp::tick_started(bool chained) {
     run.on_tick(chained, deps_.scheduler->now_ms(), now().toMSecsSinceEpoch());
-    note_counting();
+    files_->counting();
 }
 
 }  // namespace zelkora

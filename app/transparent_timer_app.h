@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/file_saver.h"
 #include "config/config.h"
 #include "config/config_store.h"
 #include "desktop/global_hotkeys.h"
@@ -90,11 +91,9 @@ public:
     void load_config();
     void create_default_config();
     // False, with the file and the reason in *error, when the file could not
-    // be written. Makes the settings folder again first.
+    // be written, or the settings folder may not be used. Makes the settings
+    // folder again first.
     bool save_config(QString* error = nullptr);
-    // Makes CONFIG_DIR again (it may have been deleted meanwhile), with the
-    // start-up checks. False with the reason when it may not be used.
-    bool remake_config_dir(QString* reason);
     void restore_defaults_file_side();
     config::ScreenSize screen_size() const;
     // Start-up mode chosen in the settings window, once it has been opened.
@@ -197,10 +196,10 @@ public:
     QPushButton* postpone_button = nullptr;
     QPushButton* schedule_button = nullptr;
     schedule::ScheduleTableModel* deadline_model = nullptr;
-    std::unique_ptr<schedule::ScheduleStore> schedule_store;  // none when CONFIG_DIR is unusable
     void load_schedule_timers();
     // False, with the file and the reason in *error, when the file could not
-    // be written (after its "保存错误" box).
+    // be written (after its "保存错误" box), or the settings folder could not
+    // be made again.
     bool save_schedule_timers(QString* error = nullptr);
     void show_deadline_window(bool show_window = true);
     void hide_deadline_window();
@@ -276,15 +275,7 @@ public:
     // shown and raised, its size and place as they are.
     void bring_to_front();
 
-    // ---- saving as you go (app_saving.cpp)
-    // Each change is in its file soon after it is made, so that a crash or a
-    // power cut costs at most that much: the first change arms one write
-    // kSaveDelayMs later (a burst of changes rides along), and the file is
-    // written only when its text differs from what is on disk. The remaining
-    // time goes into the configuration at most once per kTimeSaveIntervalMs
-    // while counting; the exit sequence writes everything as it is.
-    static constexpr std::int64_t kSaveDelayMs = 1000;
-    static constexpr std::int64_t kTimeSaveIntervalMs = 60000;
+    // ---- saving (app_saving.cpp; the work is FileSaver's)
     void config_changed();
     void schedule_changed();
     // The desktop's checkpoint (its session is saved, not ended): both files
@@ -314,18 +305,8 @@ private:
 
     // The configuration as the next save writes it, with this remaining time.
     config::SavedState saved_state(std::int64_t time_remaining) const;
-    // Writes its text (making the folder again first); remembers it as on disk.
-    bool write_config(const std::string& text, QString* error);
-    // The schedule that a save writes, and writing it.
-    const schedule::DeadlineList& schedule_to_save() const;
-    bool write_schedule(const std::string& text, QString* error);
-    // remake_config_dir, its failure told as the schedule file's.
-    bool remake_schedule_dir(QString* error);
-    void save_config_when_changed();
-    void save_schedule_when_changed();
-    void note_counting();
-    // One line per failure of a save as you go, not one every second.
-    void report_save_failure(QString& last, const QString& error);
+    // What FileSaver writes the files from.
+    FileSaver::Sources saving_sources();
 
     // A label's last font fit: one window resize reaches resize_font through
     // each label's resize as well, and the fit is the costly part.
@@ -336,7 +317,7 @@ private:
     FontFit time_fit_, clock_fit_;
 
     AppDeps deps_;
-    std::unique_ptr<config::ConfigStore> store_;
+    std::unique_ptr<FileSaver> files_;  // the settings folder's two files
     std::optional<TickScheduler::Handle> clock_refresh_;
     QString tray_tooltip_shown_;
     QPoint press_position_;     // of the last left press, in the window
@@ -346,16 +327,6 @@ private:
     // on_exit_request came while it runs: its boxes are lines on the output.
     bool unattended_ = false;
     std::function<void(QWidget*, const QString&, const QString&)> attended_error_;
-
-    std::unique_ptr<DeferredTask> config_save_;
-    std::unique_ptr<DeferredTask> schedule_save_;
-    std::string config_on_disk_;  // the text the file holds, as far as we know
-    std::string schedule_on_disk_;
-    std::int64_t saved_time_remaining_ = 0;  // last_time_remaining of the saves as you go
-    std::int64_t time_saved_at_ms_ = 0;
-    bool take_time_ = false;     // the next save takes the time afresh
-    QString config_save_error_;  // the last failure printed
-    QString schedule_save_error_;
 };
 
 }  // namespace zelkora

@@ -42,15 +42,12 @@ QString resource_dir() {
 
 }  // namespace
 
-ConfigStore::ConfigStore(QString config_dir, bool usable, Builtins builtins)
-    : dir_(std::move(config_dir)), usable_(usable), builtins_(std::move(builtins)) {}
+ConfigStore::ConfigStore(QString config_dir, Builtins builtins)
+    : dir_(std::move(config_dir)), builtins_(std::move(builtins)) {}
 
 QString ConfigStore::config_file() const { return QDir(dir_).filePath(QString::fromLatin1(kConfigFileName)); }
 
 Settings ConfigStore::load_config(ScreenSize screen, const FileExists& file_exists) {
-    if (!usable_) {
-        return default_settings(builtins_, screen);
-    }
     const QString path = config_file();
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
@@ -75,9 +72,6 @@ Settings ConfigStore::load_config(ScreenSize screen, const FileExists& file_exis
 }
 
 Settings ConfigStore::create_default_config(ScreenSize screen, const FileExists& file_exists) {
-    if (!usable_) {
-        return default_settings(builtins_, screen);
-    }
     const std::string text = fresh_config_text(builtins_);
     QString error;
     if (!write_file_atomically(config_file(), QByteArray::fromStdString(text), &error)) {
@@ -94,19 +88,10 @@ bool ConfigStore::save_config(const SavedState& state, QString* error) {
 }
 
 bool ConfigStore::save_serialized(const std::string& text, QString* error) {
-    if (!usable_) {
-        if (error != nullptr) {
-            *error = QStringLiteral("the settings folder %1 may not be used").arg(dir_);
-        }
-        return false;
-    }
     return write_file_atomically(config_file(), QByteArray::fromStdString(text), error);
 }
 
 Settings ConfigStore::restore_defaults(ScreenSize screen, const FileExists& file_exists) {
-    if (!usable_) {
-        return default_settings(builtins_, screen);
-    }
     QFile::remove(config_file());
     return create_default_config(screen, file_exists);
 }
