@@ -153,8 +153,6 @@ public:
         std::function<void(int entry, const QString& label)> relabel_menu_entry;  // entries 19, 20
         std::function<void(QPoint global)> show_context_menu;             // right click, sync window
     } hooks;
-    // Pointer routing for the window and every widget in it.
-    ui::WindowPointerFilter* pointer_filter = nullptr;
 
     // ---- sound (app_sound.cpp)
     QString alert_sound_file;
@@ -166,8 +164,6 @@ public:
     void _play_sound(const QString& sound_file);
     void toggle_alert_sound();
     void toggle_time_up_sound();
-    // A preview button: the first press plays, the next stops (whatever is playing).
-    void toggle_preview(bool& playing, const QString& sound_file);
     // A left press anywhere in the main window will stop all sounds (once).
     bool stop_on_click_installed() const;
 
@@ -183,10 +179,6 @@ public:
 
     // ---- schedule: entries, window, editor, CSV (app_schedule.cpp)
     ui::Dialogs dialogs;  // AppDeps::dialogs with the real ones filled in
-    // The window a box asked for from `origin` belongs to: `origin`'s window
-    // while it is shown, else the timer window, else none. A box belonging
-    // to a hidden window could open where nobody sees it.
-    QWidget* box_parent(QWidget* origin = nullptr) const;
     schedule::DeadlineList deadline_list;         // the working schedule
     schedule::DeadlineList loaded_deadline_list;  // read at start-up
     ui::ScheduleWindow* deadline_window = nullptr;
@@ -195,7 +187,6 @@ public:
     QPushButton* advance_button = nullptr;
     QPushButton* postpone_button = nullptr;
     QPushButton* schedule_button = nullptr;
-    schedule::ScheduleTableModel* deadline_model = nullptr;
     void load_schedule_timers();
     // False, with the file and the reason in *error, when the file could not
     // be written (after its "保存错误" box), or the settings folder could not
@@ -224,7 +215,6 @@ public:
     void update_deadline_status() override;
     void cancel_timer();
     void update_buttons_state();
-    void tick_started(bool chained) override;
 
     // ---- keys and menu (app_menu.cpp)
     ui::KeyDispatcher* keys = nullptr;  // every shortcut, by scope (bind_events)
@@ -249,35 +239,17 @@ public:
     std::unique_ptr<desktop::TrayIcon> tray_icon;  // none when making it failed
     void create_tray_icon();
     void show_window();
-    // "Zelkora", or the entry's title while a schedule run counts it.
-    QString tray_title() const;
-    // The title and the time left while a countdown counts, else the title.
-    QString tray_tooltip() const;
-    // Follows the display: called with every redraw of the time.
-    void update_tray_tooltip();
-    // Hidden, minimised, or covered by other windows.
-    bool window_out_of_sight() const;
-    // At the zero of a countdown: a notification, when the window is out of sight.
-    void notify_time_up();
 
     // ---- commands from outside: command line, global hotkeys (app_commands.cpp)
     std::unique_ptr<desktop::GlobalHotkeys> global_hotkeys;  // none without any hotkey
     // A command of the command line, carried out as its button or menu entry would.
     void carry_out(const cli::Command& command);
-    // Takes the keys of the "Hotkeys" section (again), one line for each that fails.
-    void register_hotkeys();
     // Takes the requests of later starts: each command by its text, and the
     // raise of a start without a command. A text that cannot be read is
     // refused; quit is answered before the exit sequence runs.
     void take_requests(desktop::InstanceServer& server);
 
-    // Another start of the program asked for the main window: un-minimised,
-    // shown and raised, its size and place as they are.
-    void bring_to_front();
-
     // ---- saving (app_saving.cpp; the work is FileSaver's)
-    void config_changed();
-    void schedule_changed();
     // The desktop's checkpoint (its session is saved, not ended): both files
     // now, their failures on the output, and the program runs on.
     void save_all_files();
@@ -289,13 +261,42 @@ public:
     // an open box is closed, and failures are said on the output.
     void on_exit_request();
 
-    // TimerListener
-    void set_pause_glyph(bool paused) override;
-    void hide_error_label() override;
-
     const AppDeps& deps() const { return deps_; }
 
 private:
+    // ---- the inner workings of the operations above, by area
+    ui::WindowPointerFilter* pointer_filter = nullptr;  // pointer routing for the window and every widget in it
+    // A preview button: the first press plays, the next stops (whatever is playing).
+    void toggle_preview(bool& playing, const QString& sound_file);
+    // The window a box asked for from `origin` belongs to: `origin`'s window
+    // while it is shown, else the timer window, else none. A box belonging
+    // to a hidden window could open where nobody sees it.
+    QWidget* box_parent(QWidget* origin = nullptr) const;
+    schedule::ScheduleTableModel* deadline_model = nullptr;
+    // "Zelkora", or the entry's title while a schedule run counts it.
+    QString tray_title() const;
+    // The title and the time left while a countdown counts, else the title.
+    QString tray_tooltip() const;
+    // Follows the display: called with every redraw of the time.
+    void update_tray_tooltip();
+    // Hidden, minimised, or covered by other windows.
+    bool window_out_of_sight() const;
+    // At the zero of a countdown: a notification, when the window is out of sight.
+    void notify_time_up();
+    // Takes the keys of the "Hotkeys" section (again), one line for each that fails.
+    void register_hotkeys();
+    // Another start of the program asked for the main window: un-minimised,
+    // shown and raised, its size and place as they are.
+    void bring_to_front();
+    // Saving as you go: a change to keep (FileSaver writes it soon after).
+    void config_changed();
+    void schedule_changed();
+
+    // TimerListener
+    void set_pause_glyph(bool paused) override;
+    void hide_error_label() override;
+    void tick_started(bool chained) override;
+
     schedule::RunHooks run_hooks();
     // A held left button's motion: nothing until the press becomes a drag,
     // then the window system's move or resize, else move_window or on_resize.
