@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #ifndef Q_OS_WIN
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -38,6 +39,15 @@ QString hashed_name(const QString& user, const QString& config_dir) {
         .arg(user,
              QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24)));
 }
+
+#ifndef Q_OS_WIN
+// The longest socket path the toolkit takes: two bytes fewer than a socket
+// address holds (108 on Linux). Both ends refuse a longer one, so a running
+// copy could neither listen on it nor be reached there.
+constexpr qsizetype kLongestSocketPath = sizeof(sockaddr_un::sun_path) - 2;
+
+bool fits_a_socket(const QString& path) { return QFile::encodeName(path).size() <= kLongestSocketPath; }
+#endif
 
 }  // namespace
 
@@ -240,14 +250,15 @@ QString SingleInstance::socket_name_for(const QString& config_dir) {
 #ifdef Q_OS_WIN
     return hashed_name(qEnvironmentVariable("USERNAME"), config_dir);
 #else
-    // A socket address holds 108 bytes, the final zero included, and the
-    // socket is first made in a folder named after it with 7 more characters.
     const QString beside = QDir(QDir::cleanPath(config_dir)).filePath(QStringLiteral("Zelkora.socket"));
-    if (QFile::encodeName(beside).size() < 96) return beside;
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty() || !QDir::isAbsolutePath(runtime)) runtime = QStringLiteral("/tmp");
-    return QDir(runtime).filePath(hashed_name(QString::number(::geteuid()), config_dir) +
-                                  QStringLiteral(".socket"));
+    if (fits_a_socket(beside)) return beside;
+    const QString name = hashed_name(QString::number(::geteuid()), config_dir) + QStringLiteral(".socket");
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
+        const QString there = QDir(runtime).filePath(name);
+        if (fits_a_socket(there)) return there;
+    }
+    return QDir(QStringLiteral("/tmp")).filePath(name);
 #endif
 }
 

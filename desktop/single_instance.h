@@ -135,9 +135,10 @@ public:
     void release();
 
     // The socket for a settings folder: per user and per folder. On Unix the
-    // socket sits in the folder itself when its path fits a socket address,
-    // else in the user's runtime folder (or /tmp) under a name made from the
-    // user and the folder; on Windows a pipe named likewise.
+    // socket sits in the folder itself when its path is short enough for a
+    // socket, else under a name made from the user and the folder in the
+    // user's runtime folder, or in /tmp when that is unset or too long too; on
+    // Windows a pipe named likewise.
     static QString socket_name_for(const QString& config_dir);
 
 private:
