@@ -166,7 +166,7 @@ Invocation read_command_line(const std::vector<std::string>& args) {
     Invocation result;
     bool help = false;
     bool version = false;
-    std::string command_option;  // as written, for naming it next to a second one
+    std::string command_option;  // the first command as written, for naming it next to a second one
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool two_dashes = arg.rfind("--", 0) == 0;
@@ -190,6 +190,10 @@ Invocation read_command_line(const std::vector<std::string>& args) {
         if (name != "help" && name != "version" && !kind)
             return error("unknown option \"" + option + "\" (see zelkora --help)");
         if (has_value && kind != CommandKind::Start) return error(option + " takes no value");
+        // --help and --version count as commands too: one at a time.
+        if (!command_option.empty())
+            return error(command_option + " and " + option + " are two commands: give one at a time");
+        command_option = option;
         if (name == "help") {
             help = true;
             continue;
@@ -198,9 +202,6 @@ Invocation read_command_line(const std::vector<std::string>& args) {
             version = true;
             continue;
         }
-        if (result.command)
-            return error(command_option + " and " + option + " are two commands: give one at a time");
-        command_option = option;
         Command command{*kind, 0};
         if (*kind == CommandKind::Start) {
             std::string_view value = inline_value;

@@ -33,7 +33,6 @@ TEST(CommandLine, ReadsEachCommandAndPassesOverTheToolkitsOptions) {
          Action::Run,
          Command{CommandKind::Start, 600}},
         {{"--help"}, Action::Help, std::nullopt},
-        {{"--pause", "--help"}, Action::Help, std::nullopt},
         {{"--version"}, Action::Version, std::nullopt},
     };
     for (const RunCase& c : cases) {
@@ -65,6 +64,9 @@ TEST(CommandLine, AProblemIsOneLineNamingIt) {
         {{"--start", "0"}, "zelkora: --start: the duration \"0\" is no time at all"},
         {{"--start", "100h"}, "zelkora: --start: the duration \"100h\" is longer than 99:59:59"},
         {{"--help", "--bogus"}, "zelkora: unknown option \"--bogus\" (see zelkora --help)"},
+        {{"--pause", "--help"}, "zelkora: --pause and --help are two commands: give one at a time"},
+        {{"--help", "--start", "5m"}, "zelkora: --help and --start are two commands: give one at a time"},
+        {{"--version", "--help"}, "zelkora: --version and --help are two commands: give one at a time"},
     };
     for (const auto& [args, line] : cases) {
         const Invocation read = read_command_line(args);

@@ -31,7 +31,8 @@ run --help
 for option in --pause --reset '--start DURATION' --stopwatch --show --quit --help --version; do
   grep -qe "$option" <<<"$out" || fail "--help does not name $option: $out"
 done
-for args in --bogus --start '--start soon' '--pause --reset' '--start 100h'; do
+for args in --bogus --start '--start soon' '--pause --reset' '--start 100h' '--help --pause' \
+  '--reset --help' '--version --start 5m' '--help --version'; do
   # shellcheck disable=SC2086 # one word each
   run $args
   [ "$rc" = 2 ] || fail "$args: exit status $rc"
