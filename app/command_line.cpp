@@ -300,7 +300,8 @@ std::string usage_text() {
            "  --version           print the version and exit\n"
            "\n"
            "Exit status: 0 when done, 1 when the running copy does not answer within\n"
-           "2 seconds (or refuses the command), 2 when the command line cannot be read.\n";
+           "2 seconds (or refuses the command) or there is no display to start on, 2\n"
+           "when the command line cannot be read.\n";
 }
 
 std::string version_text() { return std::string("zelkora ") + ZELKORA_VERSION; }

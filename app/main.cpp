@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/transparent_timer_app.h"
@@ -153,9 +154,65 @@ struct ToolkitArguments {
     char* argv[4];
 };
 
+// Without a display the toolkit ends the process inside its constructor
+// (an abort, status 134), with lines of its own and this copy's lock left
+// behind. A start says so in one line instead, lets go of the lock and ends
+// with status 1. What the toolkit says meanwhile is held back, and passed on
+// once it has started after all.
+class NoDisplayExit {
+public:
+    explicit NoDisplayExit(desktop::SingleInstance& instance) {
+        instance_ = &instance;
+        previous_ = qInstallMessageHandler(&hold);
+    }
+    ~NoDisplayExit() {
+        qInstallMessageHandler(previous_);
+        for (const Held& message : held_) {
+            const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+            previous_(message.type, context, message.text);
+        }
+        held_.clear();
+        instance_ = nullptr;
+    }
+    NoDisplayExit(const NoDisplayExit&) = delete;
+    NoDisplayExit& operator=(const NoDisplayExit&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+
+    static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtFatalMsg) end_without_display();
+        held_.push_back({type, QByteArray(context.category), text});
+    }
+
+    [[noreturn]] static void end_without_display() {
+        // The platform's own first words, when it gave any ("could not connect to display :9").
+        QString reason;
+        for (auto it = held_.begin(); it != held_.end() && reason.isEmpty(); ++it)
+            if (it->category.startsWith("qt.qpa")) reason = it->text.simplified();
+        std::fprintf(stderr, "zelkora: no display%s; not started\n",
+                     reason.isEmpty() ? "" : qUtf8Printable(QStringLiteral(" (%1)").arg(reason)));
+        if (instance_) instance_->release();
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+
+    static inline desktop::SingleInstance* instance_ = nullptr;
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline std::vector<Held> held_;
+};
+
 // The toolkit, on its display.
-std::unique_ptr<QApplication> open_display(ToolkitArguments& arguments) {
-    auto app = std::make_unique<QApplication>(arguments.argc, arguments.argv);
+std::unique_ptr<QApplication> open_display(ToolkitArguments& arguments, Start& start) {
+    std::unique_ptr<QApplication> app;
+    {
+        const NoDisplayExit no_display(*start.instance);
+        app = std::make_unique<QApplication>(arguments.argc, arguments.argv);
+    }
     QApplication::setApplicationName(QStringLiteral("Zelkora"));
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         base::print_line(QString::fromLatin1(desktop::kNativeWaylandNote));
@@ -215,6 +272,6 @@ int main(int argc, char** argv) {
     if (const auto status = claim_or_ask(start)) return *status;
     take_over_old_settings(start);
     ToolkitArguments toolkit(argv[0]);
-    const std::unique_ptr<QApplication> app = open_display(toolkit);
+    const std::unique_ptr<QApplication> app = open_display(toolkit, start);
     return run(start);
 }
