@@ -1,7 +1,7 @@
 #include "base/diagnostics.h"
 
 #include <cstdio>
-#include <cstring>
+#include <system_error>
 
 namespace zelkora::base {
 
@@ -18,6 +18,10 @@ void print_line(const QString& line) {
 
 void say(const QString& what) { print_line(QStringLiteral("Zelkora: ") + what); }
 
-QString system_reason(int error_number) { return QString::fromLocal8Bit(std::strerror(error_number)); }
+// The standard library's words are strerror's, without the compilers that
+// warn about strerror itself.
+QString system_reason(int error_number) {
+    return QString::fromLocal8Bit(std::generic_category().message(error_number));
+}
 
 }  // namespace zelkora::base
