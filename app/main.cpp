@@ -169,7 +169,7 @@ public:
         qInstallMessageHandler(previous_);
         for (const Held& message : held_) {
             const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-            previous_(message.type, context, message.text);
+            if (previous_) previous_(message.type, context, message.text);
         }
         held_.clear();
         instance_ = nullptr;
