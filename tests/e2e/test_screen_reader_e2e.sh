@@ -19,10 +19,28 @@ set -euo pipefail
 bin=$(readlink -f "$1")
 source "$(dirname "$0")/lib.sh"
 probe="$(dirname "$(readlink -f "$0")")/atspi_probe.py"
-e2e_require Xvfb openbox xprop xdotool dbus-daemon script
+e2e_require Xvfb openbox xprop xdotool dbus-daemon script flock
 command -v orca >/dev/null || { echo "SKIP: orca missing"; exit 77; }
 [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core missing"; exit 77; }
 /usr/bin/python3 -c 'import dbus' 2>/dev/null || { echo "SKIP: python3-dbus missing"; exit 77; }
+# Orca runs once per user: a start finds any other Orca of this user and gives
+# up (with --replace, it kills them). Two of these tests take turns, and none
+# starts beside a reader of the user's own.
+orca_pid=""
+stop_orca() {
+  [ -n "$orca_pid" ] || return 0
+  kill "$orca_pid" 2>/dev/null || return 0
+  for _ in $(seq 100); do
+    kill -0 "$orca_pid" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  kill -9 "$orca_pid" 2>/dev/null || true
+}
+trap 'stop_orca; e2e_cleanup' EXIT
+exec 9>"${TMPDIR:-/tmp}/zelkora-screen-reader-e2e.lock"
+flock -w 240 9 || fail "another run of this test did not end"
+if pgrep -u "$(id -u)" -x orca >/dev/null; then echo "SKIP: an Orca of this user is running"; exit 77; fi
+orca_program=$(command -v orca)
 e2e_start_xvfb
 e2e_start_openbox || fail "openbox did not start"
 
@@ -45,8 +63,9 @@ mkdir -p "$E2E_TMP/orca-prefs" "$E2E_TMP/orca-run"
 chmod 700 "$E2E_TMP/orca-run"
 XDG_RUNTIME_DIR="$E2E_TMP/orca-run" SPEECHD_CMD=/bin/false \
   script --quiet --flush --command \
-  "orca --replace --user-prefs '$E2E_TMP/orca-prefs' --debug-file /dev/stdout" "$log" </dev/null >/dev/null 2>&1 &
-E2E_PIDS+=($!)
+  "/usr/bin/python3 '$orca_program' --user-prefs '$E2E_TMP/orca-prefs' --debug-file /dev/stdout" "$log" </dev/null >/dev/null 2>&1 &
+orca_script=$!
+E2E_PIDS+=($orca_script)
 
 # The lines Orca spoke, one a line, with their time and voice cut off.
 spoken() { grep -a "SPEECH OUTPUT: '" "$log" 2>/dev/null | tr -d '\r' | sed "s/^.*SPEECH OUTPUT: '//; s/'[^']*$//" || true; }
@@ -65,6 +84,9 @@ set_mark() { mark=$(spoken | wc -l); }
 
 mark=0
 await_spoken '^Screen reader on' 60
+# The only Orca of this user now (the lock is ours): it is ended, and gone,
+# before the lock is let go.
+orca_pid=$(pgrep -u "$(id -u)" -x orca -n || true)
 
 # A countdown of ten minutes, from the start.
 home="$E2E_TMP/tmp"
