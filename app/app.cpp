@@ -12,8 +12,10 @@
 #include "app/transparent_timer_app.h"
 #include "base/diagnostics.h"
 #include "timer/time_format.h"
+#include "ui/announcer.h"
 #include "ui/entry_editor.h"
 #include "ui/key_dispatcher.h"
+#include "ui/settings_window.h"
 
 namespace zelkora {
 
@@ -62,7 +64,8 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     root->current_time_label->setText(now().toString(QStringLiteral("HH:mm:ss")));
     root->current_time_label->setFont(ui::display_font(initial_clock_font_size(width)));
 
-    // 13-15. Button bar, context menu, events.
+    // 13-15. Button bar, context menu, events; and the voice for a screen reader.
+    announcer = new ui::Announcer(root, this);
     create_buttons();
     hooks.show_settings_window = [this] { show_settings_window(); };  // the bar's ⚙️
     create_menu();
@@ -156,11 +159,30 @@ void TransparentTimerApp::bind_events() {
     k.bind(Qt::CTRL | Qt::Key_S, KeyScope::ScheduleWindow, [this] { start_deadline_timer(QStringLiteral("start")); });
     k.bind(Qt::CTRL | Qt::Key_P, KeyScope::ScheduleWindow, [this] { start_deadline_timer(QStringLiteral("postpone")); });
     k.bind(Qt::CTRL | Qt::Key_G, KeyScope::ScheduleWindow, [this] { start_deadline_timer(QStringLiteral("scheduled")); });
+    // Ctrl+A, as the run button's "(a)" says, like its three neighbours' keys.
+    k.bind(Qt::CTRL | Qt::Key_A, KeyScope::ScheduleWindow, [this] { start_deadline_timer(QStringLiteral("advance")); });
+    k.bind(Qt::CTRL | Qt::Key_Z, KeyScope::ScheduleWindow, [this] { undo_deadline_change(); });
     const auto save_editor = [](QWidget* window) {
         if (auto* editor = qobject_cast<ui::EntryEditor*>(window)) editor->save();
     };
     k.bind(Qt::Key_Return, KeyScope::EntryEditor, save_editor);
     k.bind(Qt::KeypadModifier | Qt::Key_Enter, KeyScope::EntryEditor, save_editor);
+    // The keys of a dialog: Escape does what the close box does, Enter what
+    // the button that takes the input does.
+    const auto close_window = [](QWidget* window) { window->close(); };
+    k.bind(Qt::Key_Escape, KeyScope::EntryEditor, close_window);
+    k.bind(Qt::Key_Escape, KeyScope::SettingsWindow, close_window);
+    const auto settings_enter = [](QWidget* window) {
+        if (auto* settings = qobject_cast<ui::SettingsWindow*>(window)) settings->press_enter();
+    };
+    k.bind(Qt::Key_Return, KeyScope::SettingsWindow, settings_enter);
+    k.bind(Qt::KeypadModifier | Qt::Key_Enter, KeyScope::SettingsWindow, settings_enter);
+    // The context menu from the keyboard, as desktop programs open theirs.
+    const auto menu_by_key = [this](QWidget* window) { show_context_menu_at(window); };
+    for (const KeyScope scope : {KeyScope::MainWindow, KeyScope::SyncWindow}) {
+        k.bind(QKeyCombination(Qt::Key_Menu), scope, menu_by_key);
+        k.bind(Qt::SHIFT | Qt::Key_F10, scope, menu_by_key);
+    }
     hooks.show_deadline_window = [this] { show_deadline_window(); };  // the bar's 📅
 
     root->on_resized = [this] {

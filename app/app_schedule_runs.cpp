@@ -36,10 +36,25 @@ schedule::RunHooks TransparentTimerApp::run_hooks() {
 void TransparentTimerApp::start_deadline_timer(const QString& mode) {
     // The table, the buttons and the working schedule exist before the run touches them.
     show_deadline_window(false);
+    const bool was_running = timer_running;
     run.start_deadline_timer(mode.toStdString());
+    // A run that could not start said why in a box; a second press of the
+    // start button cancels the run.
+    if (timer_running)
+        announce_counted_entry("计划计时");
+    else if (was_running)
+        announce(QString::fromUtf8("计划计时已取消"));
 }
 
-void TransparentTimerApp::update_deadline_status() { run.update_deadline_status(); }
+void TransparentTimerApp::update_deadline_status() {
+    const bool was_running = timer_running;
+    run.update_deadline_status();
+    // Said together with the time-up of the entry before.
+    if (timer_running)
+        announce_counted_entry("下一项");
+    else if (was_running)
+        announce(QString::fromUtf8("计划计时已全部完成"));
+}
 
 void TransparentTimerApp::cancel_timer() { run.cancel_timer(); }
 

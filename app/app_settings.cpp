@@ -26,8 +26,9 @@ void TransparentTimerApp::show_settings_window() {
     }
     auto* window = new ui::SettingsWindow(root);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    // The application-wide keys act here; the main window's own (Ctrl+S) do not.
-    ui::KeyDispatcher::set_window_scope(window, ui::KeyScope::Application);
+    // The application-wide keys act here, with its own dialog keys; the main
+    // window's own (Ctrl+S) do not.
+    ui::KeyDispatcher::set_window_scope(window, ui::KeyScope::SettingsWindow);
     settings_window = window;
 
     // A choice left unconfirmed at an earlier opening is not shown again.

@@ -14,6 +14,9 @@ void TransparentTimerApp::play_alert_sound() {
 
 void TransparentTimerApp::play_time_up_sound() {
     notify_time_up();  // for a user who cannot see the window
+    // ... or who cannot see at all, and may hear no sound.
+    const QString title = counted_entry_title();
+    announce(title.isEmpty() ? QString::fromUtf8("时间到") : QString::fromUtf8("时间到：%1").arg(title));
     if (QFileInfo(time_up_sound_file).isFile())
         _play_sound(time_up_sound_file);
     else

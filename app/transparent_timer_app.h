@@ -65,6 +65,7 @@ namespace schedule {
 class ScheduleTableModel;
 }
 namespace ui {
+class Announcer;
 class EntryEditor;
 class KeyDispatcher;
 class ScheduleWindow;
@@ -109,6 +110,18 @@ public:
     void start_timer(std::optional<std::int64_t> preset_time = std::nullopt);
     void reset_timer();
     void counting_down_timer();
+
+    // ---- screen reader (app_announce.cpp)
+    // Says a change of state to a screen reader, whatever has the focus:
+    // one utterance per event.
+    ui::Announcer* announcer = nullptr;
+    void announce(const QString& text);
+    // The time display's text now.
+    QString shown_time() const;
+    // The title of the entry a schedule run counts now; empty outside a run.
+    QString counted_entry_title() const;
+    // "<what>：<title> <time>" for the entry a run counts, else "<what> <time>".
+    void announce_counted_entry(const char* what);
 
     // ---- time display (app_display.cpp)
     std::vector<double> font_sizes{0.22, 0.24, 0.26};
@@ -197,6 +210,13 @@ public:
     void on_treeview_double_click();
     void remove_deadline();
     void clear_deadline_list();
+    // Ctrl+Z in the schedule window (and "撤销" after a clear): the list as it
+    // was before the last clear, delete or import; again for the one before.
+    void undo_deadline_change();
+    // The lists as they were before each clear, delete or import, the last one
+    // at the back; at most kUndoDepth of them.
+    static constexpr std::size_t kUndoDepth = 20;
+    std::vector<schedule::DeadlineList> deadline_undo;
     void update_treeview();
     ui::EntryEditor* add_or_edit_deadline(std::optional<int> index = std::nullopt);
     // Saves into the entry the editor holds (by identity), or adds one.
@@ -222,6 +242,8 @@ public:
     QMenu* more_time_menu = nullptr;    // its submenu "更多时间"
     void create_menu();
     void show_context_menu(QPoint global);
+    // The Menu key and Shift+F10 in `window`: the menu opens at it.
+    void show_context_menu_at(QWidget* window);
     void update_menu_item() override;
 
     // ---- settings window (app_settings.cpp)
@@ -308,14 +330,22 @@ private:
     config::SavedState saved_state(std::int64_t time_remaining) const;
     // What FileSaver writes the files from.
     FileSaver::Sources saving_sources();
+    // Keeps the working schedule as it is now for undo_deadline_change.
+    void remember_for_undo();
 
     // A label's last font fit: one window resize reaches resize_font through
     // each label's resize as well, and the fit is the costly part.
     struct FontFit {
-        int size = -1, height = -1, points = 0;
+        int size = -1, height = -1;
+        double share = -1;  // of the outline (ui::CachedTextLabel::outline_share)
+        int points = 0;
     };
-    static int fitted_points(FontFit& fit, int size, int height);
+    static int fitted_points(FontFit& fit, int size, int height, double share);
     FontFit time_fit_, clock_fit_;
+    // The outline the time display's digits are drawn with in the current
+    // mode and style, and fitting the font again when it changed.
+    double display_outline_share() const;
+    void refit_for_colours();
 
     AppDeps deps_;
     std::unique_ptr<FileSaver> files_;  // the settings folder's two files

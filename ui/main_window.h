@@ -81,6 +81,10 @@ public:
     // while the window is too small to hold it below the digits.
     void set_button_bar_visible(bool visible);
     bool button_bar_fits() const;
+    // Lays the window out at once (a bar or clock shown or hidden a moment
+    // ago is laid out on the next turn of the event loop), so that the
+    // labels' boxes are what they will be.
+    void lay_out_now();
     // Places the warning glyph at the right end of the bar and shows it.
     void show_error_label();
 
