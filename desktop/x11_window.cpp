@@ -14,6 +14,10 @@
 
 namespace zelkora::desktop {
 
+bool wm_state_held(const WmStateReading& reading) {
+    return reading.format == 32 && reading.length > 0 && reading.state != 0;
+}
+
 #ifdef ZELKORA_X11
 namespace {
 
@@ -28,12 +32,14 @@ xcb_atom_t atom_of(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-// WM_STATE's state: 0 withdrawn, 1 normal, 3 iconic; none when absent.
 bool has_wm_state(xcb_connection_t* c, xcb_window_t window, xcb_atom_t wm_state) {
     const x11::Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c, xcb_get_property(c, 0, window, wm_state, wm_state, 0, 2), nullptr));
-    return reply && reply->value_len > 0 && reply->format == 32 &&
-           *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) != 0;
+    if (!reply) return false;
+    WmStateReading reading{reply->format, reply->value_len, 0};
+    if (reading.format == 32 && reading.length > 0)
+        reading.state = *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return wm_state_held(reading);
 }
 
 }  // namespace
