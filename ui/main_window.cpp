@@ -259,6 +259,19 @@ void MainWindow::reassert_above() {
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) desktop::ask_to_keep_above(windowHandle());
 }
 
+namespace {
+constexpr Qt::WindowStates kNotNormal = Qt::WindowFullScreen | Qt::WindowMaximized;
+}  // namespace
+
+QRect MainWindow::normal_place() const {
+    if ((windowState() & kNotNormal) && !normal_place_.isNull()) return normal_place_;
+    return QRect(outer_corner(), size());
+}
+
+void MainWindow::keep_normal_place() {
+    if (!(windowState() & kNotNormal)) normal_place_ = QRect(outer_corner(), size());
+}
+
 void MainWindow::place(QPoint corner, QSize size, bool frame_inside) {
     settle_inside_ = frame_inside;
     QWindow* handle = windowHandle();
@@ -405,12 +418,14 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    keep_normal_place();
     if (on_resized) on_resized();
     fit_button_bar();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
+    keep_normal_place();
     if (on_moved) on_moved();
 }
 

@@ -245,11 +245,51 @@ done
 above || fail "title bar in the corner: lost the above state"
 on_screen "title bar in the corner"
 
-# --- Alt+3, then Ctrl+Q: the saved countdown is just under 180 s.
+# --- the place that is saved is where the window is on the screen, whatever
+# frame extents the window manager leaves on a window without a frame (mutter
+# keeps the title bar's); the next start puts it back there.
+keys ctrl+9
+expect "标准窗口 before quitting" "727 390 466x300 framed"
+keys ctrl+8
+expect "中等窗口 before quitting" "1440 0 200x60 frameless"
+
+# Alt+3, then Ctrl+Q: the saved countdown is just under 180 s.
 keys alt+3 ctrl+q
 e2e_wait_exit "$app" 10 || fail "did not exit on Ctrl+Q"
 [ "$E2E_RC" = 0 ] || fail "exit status $E2E_RC"
 cfg="$home/Zelkora/Zelkora_config.json"
 left=$(grep -o '"last_time_remaining": [0-9]*' "$cfg" | grep -o '[0-9]*$') || fail "no counted value"
 [ "$left" -ge 177 ] && [ "$left" -le 180 ] || fail "Alt+3 left $left s"
+
+# The saved rectangle as "x y wxh".
+saved() {
+  local key value
+  for key in x y width height; do
+    value=$(grep -o "\"$key\": -\?[0-9]*" "$cfg" | grep -o -- '-\?[0-9]*$') || fail "no $key saved"
+    printf '%s ' "$value"
+  done
+}
+read -r sx sy sw sh <<<"$(saved)"
+[ "$sx $sy ${sw}x$sh" = "1440 0 200x60" ] || fail "saved at $sx $sy ${sw}x$sh, the window was at 1440 0 200x60"
+
+restart() {
+  e2e_start_app "$bin" "$home"
+  win=$(e2e_wait_window '^Zelkora' 10) || fail "no window after the restart"
+}
+restart
+expect "started again where it was left" "1440 0 200x60 frameless"
+
+# --- full screen at quit: the place and size it had before are saved, and the
+# next start opens a normal window there.
+keys ctrl+f
+expect_full_screen "全屏模式 before quitting"
+keys ctrl+q
+e2e_wait_exit "$app" 10 || fail "did not exit on Ctrl+Q in full screen"
+read -r sx sy sw sh <<<"$(saved)"
+[ "$sx $sy ${sw}x$sh" = "1440 0 200x60" ] || fail "full screen saved as $sx $sy ${sw}x$sh, not 1440 0 200x60"
+restart
+expect "started again after full screen" "1440 0 200x60 frameless"
+full_screen && fail "started in full screen"
+keys ctrl+q
+e2e_wait_exit "$app" 10 || fail "did not exit at the end"
 echo "menu and frame e2e: ok ($rounds rounds)"
