@@ -69,10 +69,23 @@ bool TransparentTimerApp::window_out_of_sight() const {
 }
 
 void TransparentTimerApp::notify_time_up() {
-    if (!tray_icon || !window_out_of_sight()) return;
+    if (!window_out_of_sight()) return;
+    const QString title = tray_title();
+    const QString text = QString::fromUtf8("时间到");
     // A click on it runs on the next turn of the event loop, as a menu item does.
-    tray_icon->show_message(tray_title(), QString::fromUtf8("时间到"),
-                            [this] { QTimer::singleShot(0, this, [this] { show_window(); }); });
+    auto clicked = [this] { QTimer::singleShot(0, this, [this] { show_window(); }); };
+    auto balloon = [this, title, text, clicked] {
+        if (tray_icon) tray_icon->show_message(title, text, clicked);
+    };
+    // The service is asked for only now: nothing of it before the first notice.
+    if (!notifier_made_) {
+        notifier_made_ = true;
+        if (deps_.make_notifier) notifier_ = deps_.make_notifier();
+    }
+    if (notifier_)
+        notifier_->notify(title, text, clicked, balloon);
+    else
+        balloon();
 }
 
 void TransparentTimerApp::show_window() {

@@ -16,6 +16,7 @@
 #include "desktop/private_dir.h"
 #include "desktop/single_instance.h"
 #include "desktop/sound.h"
+#include "desktop/notifications.h"
 #include "desktop/tray.h"
 #include "schedule/schedule_file.h"
 #include "timer/qt_tick_scheduler.h"
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
     deps.make_tray = zelkora::desktop::make_system_tray_icon;
     deps.tray_after_first_frame = true;
     deps.make_hotkeys = zelkora::desktop::make_global_hotkeys;
+    deps.make_notifier = zelkora::desktop::make_desktop_notifier;
     zelkora::TransparentTimerApp timer_app(&window, std::move(deps));
     exit_signals.on_signal = [&timer_app](int) { timer_app.on_exit_request(); };
     timer_app.take_requests(instance.server());

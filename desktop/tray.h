@@ -28,9 +28,10 @@ public:
     virtual ~TrayIcon() = default;
     // The hover text, in place of the title.
     virtual void set_tooltip(const QString& /*text*/) {}
-    // A desktop notification: through the desktop's notification service
-    // where there is one, else a balloon beside the icon. A click on it calls
-    // `clicked`, as an item's action is called.
+    // A notification beside the icon (the toolkit's balloon, or the tray's
+    // own way of showing one). A click on it calls `clicked`, as an item's
+    // action is called. Where the desktop has a notification service, notices
+    // go there instead (notifications.h).
     virtual void show_message(const QString& /*title*/, const QString& /*text*/,
                               std::function<void()> /*clicked*/) {}
 };
