@@ -22,10 +22,13 @@ void TransparentTimerApp::create_tray_icon() {
     options.title = QStringLiteral("Zelkora");
     options.icon_path = icon_path;
     options.items = {
-        {QString::fromUtf8("显示 Ctrl+B"), queued(&TransparentTimerApp::show_window)},
+        // Ctrl+B opens the sync window: 显示 has no key to show.
+        {QString::fromUtf8("显示"), queued(&TransparentTimerApp::show_window)},
         {QString::fromUtf8("设置 Ctrl+D"), queued(&TransparentTimerApp::show_settings_window)},
         {QString::fromUtf8("退出 Ctrl+Q"), queued(&TransparentTimerApp::on_close)},
     };
+    // A left click brings the window back, as 显示 does.
+    options.activate = queued(&TransparentTimerApp::show_window);
     QString error;
     tray_icon = deps_.make_tray(options, &error);
     // Without a tray yet the icon may still be there, waiting for one.

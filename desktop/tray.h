@@ -20,6 +20,8 @@ struct TrayOptions {
     QString title;      // hover title
     QString icon_path;  // image file
     std::vector<TrayItem> items;
+    // A left click on the icon, called as an item's action is (empty: nothing).
+    std::function<void()> activate;
 };
 
 // An icon in the system tray; destroying it takes it out of the tray.

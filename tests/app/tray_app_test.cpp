@@ -93,7 +93,8 @@ TEST_F(TrayCase, NameTitleIconAndThreeItemsInOrder) {
     EXPECT_EQ(options->icon_path, app.icon_path);
     EXPECT_EQ(QFileInfo(options->icon_path).fileName(), "Zelkora.ico");
     ASSERT_EQ(options->items.size(), 3u);
-    EXPECT_EQ(options->items[0].label, QString::fromUtf8("显示 Ctrl+B"));
+    // Ctrl+B opens the sync window: 显示 has no key of its own to show.
+    EXPECT_EQ(options->items[0].label, QString::fromUtf8("显示"));
     EXPECT_EQ(options->items[1].label, QString::fromUtf8("设置 Ctrl+D"));
     EXPECT_EQ(options->items[2].label, QString::fromUtf8("退出 Ctrl+Q"));
 }
@@ -161,6 +162,17 @@ TEST_F(TrayCase, ShowBringsTheSmallFramelessWindowBackFramedInTheNormalSize) {
     EXPECT_EQ(h.window->pos(), QPoint((screen.width - 466) / 2, (screen.height - 300) / 2));
     EXPECT_TRUE(app.show_current_time);
     EXPECT_FALSE(app.titlebar_visible);  // left as it was
+}
+
+TEST_F(TrayCase, ALeftClickOnTheIconShowsTheWindowOnTheNextTurn) {
+    start();
+    h.window->hide();
+    ASSERT_TRUE(options->activate);
+    options->activate();
+    EXPECT_FALSE(h.window->isVisible());  // not inside the tray's own handling
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(h.window->isVisible());
+    EXPECT_EQ(h.window->size(), QSize(466, 300));
 }
 
 TEST_F(TrayCase, NoTrayYetIsOneLineAndTheIconWaitsForOne) {
