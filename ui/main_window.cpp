@@ -359,6 +359,9 @@ void MainWindow::settle_frame() {
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     QWindow* handle = windowHandle();
+    // Sent before the window is mapped: a tiling window manager floats it
+    // from the start, and again after every frame change (which maps it anew).
+    if (handle && on_x11()) desktop::ask_to_float(handle);
     if (!handle || handle == watched_handle_) return;
     watched_handle_ = handle;
     handle->installEventFilter(this);
