@@ -9,13 +9,16 @@ namespace zelkora {
 
 config::SavedState TransparentTimerApp::saved_state(std::int64_t time_remaining) const {
     config::SavedState state;
-    const QRect geometry = root->geometry();
-    state.width = geometry.width();
-    state.height = geometry.height();
+    // Where the window is on the screen: a frameless window's own corner, not
+    // one worked out from frame extents that a window manager may leave
+    // behind (mutter keeps the title bar's on a window it shows without one).
+    const QRect place = root->normal_place();
+    state.width = place.width();
+    state.height = place.height();
     // Where the window system keeps the window's place to itself, the place
     // it was loaded at stays.
-    state.x = root->positions_known ? root->x() : settings.window_x;
-    state.y = root->positions_known ? root->y() : settings.window_y;
+    state.x = root->positions_known ? place.x() : settings.window_x;
+    state.y = root->positions_known ? place.y() : settings.window_y;
     state.opacity = settings.opacity;
     state.bg_color = settings.bg_color;
     state.fg_color = settings.fg_color;

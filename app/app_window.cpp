@@ -69,7 +69,8 @@ void TransparentTimerApp::set_window_size(const QString& size) {
     announce(preset_label(size));
     if (preset->full_screen) {
         // Full screen first: a window manager takes that only from a window
-        // it has on the screen.
+        // it has on the screen. The place it had is the one saved meanwhile.
+        root->keep_normal_place();
         root->setWindowState(root->windowState() | Qt::WindowFullScreen);
         root->show();
         root->set_framed(true);

@@ -21,6 +21,7 @@
 #include "desktop/private_dir.h"
 #include "desktop/single_instance.h"
 #include "desktop/sound.h"
+#include "desktop/notifications.h"
 #include "desktop/tray.h"
 #include "schedule/schedule_file.h"
 #include "timer/qt_tick_scheduler.h"
@@ -250,6 +251,7 @@ int run(Start& start) {
     deps.make_tray = desktop::make_system_tray_icon;
     deps.tray_after_first_frame = true;
     deps.make_hotkeys = desktop::make_global_hotkeys;
+    deps.make_notifier = desktop::make_desktop_notifier;
     TransparentTimerApp timer_app(&window, std::move(deps));
     exit_signals.on_signal = [&timer_app](int) { timer_app.on_exit_request(); };
     timer_app.take_requests(start.instance->server());

@@ -15,6 +15,7 @@
 #include "config/config.h"
 #include "config/config_store.h"
 #include "desktop/global_hotkeys.h"
+#include "desktop/notifications.h"
 #include "desktop/sound.h"
 #include "desktop/tray.h"
 #include "schedule/editor_logic.h"
@@ -59,6 +60,9 @@ struct AppDeps {
     // The window system shows nothing of the main window, though it is shown
     // and not minimised (empty: desktop::window_fully_covered).
     std::function<bool(const QWidget*)> window_covered;
+    // The desktop's notification service, made when the first notice is due
+    // (empty, or nothing made: the tray's balloon).
+    std::function<std::unique_ptr<desktop::Notifier>()> make_notifier;
 };
 
 namespace schedule {
@@ -303,7 +307,8 @@ private:
     void update_tray_tooltip();
     // Hidden, minimised, or covered by other windows.
     bool window_out_of_sight() const;
-    // At the zero of a countdown: a notification, when the window is out of sight.
+    // At the zero of a countdown: a notification, when the window is out of
+    // sight, through the desktop's service, else as the tray's balloon.
     void notify_time_up();
     // Takes the keys of the "Hotkeys" section (again), one line for each that fails.
     void register_hotkeys();
@@ -351,6 +356,8 @@ private:
     std::unique_ptr<FileSaver> files_;  // the settings folder's two files
     std::optional<TickScheduler::Handle> clock_refresh_;
     QString tray_tooltip_shown_;
+    std::unique_ptr<desktop::Notifier> notifier_;
+    bool notifier_made_ = false;
     QPoint press_position_;     // of the last left press, in the window
     bool dragging_ = false;     // that press has become a drag
     bool system_drag_ = false;  // which the window system has taken over

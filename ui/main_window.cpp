@@ -275,6 +275,19 @@ void MainWindow::reassert_above() {
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) desktop::ask_to_keep_above(windowHandle());
 }
 
+namespace {
+constexpr Qt::WindowStates kNotNormal = Qt::WindowFullScreen | Qt::WindowMaximized;
+}  // namespace
+
+QRect MainWindow::normal_place() const {
+    if ((windowState() & kNotNormal) && !normal_place_.isNull()) return normal_place_;
+    return QRect(outer_corner(), size());
+}
+
+void MainWindow::keep_normal_place() {
+    if (!(windowState() & kNotNormal)) normal_place_ = QRect(outer_corner(), size());
+}
+
 void MainWindow::place(QPoint corner, QSize size, bool frame_inside) {
     settle_inside_ = frame_inside;
     QWindow* handle = windowHandle();
@@ -362,6 +375,9 @@ void MainWindow::settle_frame() {
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     QWindow* handle = windowHandle();
+    // Sent before the window is mapped: a tiling window manager floats it
+    // from the start, and again after every frame change (which maps it anew).
+    if (handle && on_x11()) desktop::ask_to_float(handle);
     if (!handle || handle == watched_handle_) return;
     watched_handle_ = handle;
     handle->installEventFilter(this);
@@ -437,6 +453,7 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    keep_normal_place();
     // The bar steps aside (or back) first, and the labels take the room it
     // leaves at once: the fonts fit the labels as they will be.
     fit_button_bar();
@@ -446,6 +463,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
+    keep_normal_place();
     if (on_moved) on_moved();
 }
 
