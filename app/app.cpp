@@ -10,9 +10,12 @@
 #include <stdexcept>
 
 #include "app/transparent_timer_app.h"
+#include "base/diagnostics.h"
 #include "timer/time_format.h"
+#include "ui/announcer.h"
 #include "ui/entry_editor.h"
 #include "ui/key_dispatcher.h"
+#include "ui/settings_window.h"
 
 namespace zelkora {
 
@@ -28,9 +31,9 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     time_up_sound_builtin = config::resource_path(QStringLiteral("time_up.wav"));
 
     // 5. Configuration.
-    store_ = std::make_unique<config::ConfigStore>(
-        deps_.config_dir, deps_.config_dir_usable,
-        config::Builtins{warning_time_sound.toStdString(), time_up_sound_builtin.toStdString()});
+    files_ = std::make_unique<FileSaver>(
+        *deps_.scheduler, SettingsFolder{deps_.config_dir, deps_.config_dir_usable, deps_.remake_config_dir},
+        config::Builtins{warning_time_sound.toStdString(), time_up_sound_builtin.toStdString()}, saving_sources());
     load_config();
     dialogs = deps_.dialogs.with_defaults();
     load_schedule_timers();
@@ -61,7 +64,8 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     root->current_time_label->setText(now().toString(QStringLiteral("HH:mm:ss")));
     root->current_time_label->setFont(ui::display_font(initial_clock_font_size(width)));
 
-    // 13-15. Button bar, context menu, events.
+    // 13-15. Button bar, context menu, events; and the voice for a screen reader.
+    announcer = new ui::Announcer(root, this);
     create_buttons();
     hooks.show_settings_window = [this] { show_settings_window(); };  // the bar's ⚙️
     create_menu();
@@ -79,9 +83,6 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     }
 
     // 17-18. Start the engine by the start-up mode; start the clock refresh.
-    // The remaining time in the file is a minute old at most from now on.
-    saved_time_remaining_ = settings.last_time_remaining;
-    time_saved_at_ms_ = deps_.scheduler->now_ms();
     start_timer_on_startup();
     if (deps_.start_clock_refresh) update_current_time();
     // The keys of the "Hotkeys" section, once there is an engine to drive.
@@ -89,14 +90,9 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
 
     // Saving as you go starts from what the files hold: the state as loaded
     // (a fresh file keeps its layout until something changes). What the
-    // steps above did is no change.
-    config_on_disk_ = config::saved_config_text(saved_state(saved_time_remaining_));
-    if (deps_.config_dir_usable) {
-        config_save_ = std::make_unique<DeferredTask>(*deps_.scheduler, kSaveDelayMs,
-                                                      [this] { save_config_when_changed(); });
-        schedule_save_ = std::make_unique<DeferredTask>(*deps_.scheduler, kSaveDelayMs,
-                                                        [this] { save_schedule_when_changed(); });
-    }
+    // steps above did is no change. The remaining time in the file is a
+    // minute old at most from now on.
+    files_->start(settings.last_time_remaining);
     root->on_moved = [this] { config_changed(); };
 
     // 19. The tray icon, on this thread (the toolkit's tray lives on the GUI
@@ -163,11 +159,30 @@ void TransparentTimerApp::bind_events() {
     k.bind(Qt::CTRL | Qt::Key_S, KeyScope::ScheduleWindow, [this] { start_deadline_timer(QStringLiteral("start")); });
     k.bind(Qt::CTRL | Qt::Key_P, KeyScope::ScheduleWindow, [this] { start_deadline_timer(QStringLiteral("postpone")); });
     k.bind(Qt::CTRL | Qt::Key_G, KeyScope::ScheduleWindow, [this] { start_deadline_timer(QStringLiteral("scheduled")); });
+    // Ctrl+A, as the run button's "(a)" says, like its three neighbours' keys.
+    k.bind(Qt::CTRL | Qt::Key_A, KeyScope::ScheduleWindow, [this] { start_deadline_timer(QStringLiteral("advance")); });
+    k.bind(Qt::CTRL | Qt::Key_Z, KeyScope::ScheduleWindow, [this] { undo_deadline_change(); });
     const auto save_editor = [](QWidget* window) {
         if (auto* editor = qobject_cast<ui::EntryEditor*>(window)) editor->save();
     };
     k.bind(Qt::Key_Return, KeyScope::EntryEditor, save_editor);
     k.bind(Qt::KeypadModifier | Qt::Key_Enter, KeyScope::EntryEditor, save_editor);
+    // The keys of a dialog: Escape does what the close box does, Enter what
+    // the button that takes the input does.
+    const auto close_window = [](QWidget* window) { window->close(); };
+    k.bind(Qt::Key_Escape, KeyScope::EntryEditor, close_window);
+    k.bind(Qt::Key_Escape, KeyScope::SettingsWindow, close_window);
+    const auto settings_enter = [](QWidget* window) {
+        if (auto* settings = qobject_cast<ui::SettingsWindow*>(window)) settings->press_enter();
+    };
+    k.bind(Qt::Key_Return, KeyScope::SettingsWindow, settings_enter);
+    k.bind(Qt::KeypadModifier | Qt::Key_Enter, KeyScope::SettingsWindow, settings_enter);
+    // The context menu from the keyboard, as desktop programs open theirs.
+    const auto menu_by_key = [this](QWidget* window) { show_context_menu_at(window); };
+    for (const KeyScope scope : {KeyScope::MainWindow, KeyScope::SyncWindow}) {
+        k.bind(QKeyCombination(Qt::Key_Menu), scope, menu_by_key);
+        k.bind(Qt::SHIFT | Qt::Key_F10, scope, menu_by_key);
+    }
     hooks.show_deadline_window = [this] { show_deadline_window(); };  // the bar's 📅
 
     root->on_resized = [this] {
@@ -183,8 +198,7 @@ void TransparentTimerApp::on_close() {
     closing_ = true;
     root->on_first_frame = nullptr;  // no tray icon once the exit has begun
     // Everything is written below, as it is now.
-    if (config_save_) config_save_->cancel();
-    if (schedule_save_) schedule_save_->cancel();
+    files_->hold();
     // Every step runs, whatever became of the one before: a settings problem
     // must not cost the day's schedule. Each line goes out at once, also when
     // a box of a later step waits for an answer.
@@ -192,8 +206,7 @@ void TransparentTimerApp::on_close() {
         try {
             run();
         } catch (const std::exception& e) {
-            std::printf("Error during shutdown: %s\n", e.what());
-            std::fflush(stdout);
+            base::print_line(std::string("Error during shutdown: ") + e.what());
         }
     };
     const auto check = [](bool ok, const QString& error) {
@@ -202,24 +215,23 @@ void TransparentTimerApp::on_close() {
     step([this] {
         if (deps_.sound) deps_.sound->stop_all();
     });
-    // A settings folder we may not use was reported at start-up; nothing is saved.
-    if (deps_.config_dir_usable) {
-        step([&] {
-            QString error;
-            check(save_config(&error), error);
-        });
-        step([&] {
-            QString error;
-            check(!schedule_store || remake_schedule_dir(&error), error);
-            check(save_schedule_timers(&error), error);
-        });
-    }
+    // A settings folder we may not use was reported at start-up: nothing is
+    // kept there, and nothing fails.
+    step([&] {
+        QString error;
+        check(FileSaver::succeeded(files_->save_config(&error)), error);
+    });
+    step([&] {
+        QString error;
+        check(save_schedule_timers(&error), error);
+    });
     step([this] { tray_icon.reset(); });
     // Leaving the event loop and destroying the windows is left to the end of
     // the process, which comes at once: nothing may run in between.
     std::fflush(stdout);
     // Only tests get here again.
     closing_ = false;
+    files_->resume();
     if (unattended_) {
         dialogs.error = attended_error_;
         unattended_ = false;
@@ -234,8 +246,7 @@ void TransparentTimerApp::on_exit_request() {
         unattended_ = true;
         attended_error_ = dialogs.error;
         dialogs.error = [](QWidget*, const QString& title, const QString& text) {
-            std::printf("%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
-            std::fflush(stdout);
+            base::print_line(title + QStringLiteral(": ") + text);
         };
     }
     // A box already open (one of the sequence's own, or any other) is

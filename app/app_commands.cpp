@@ -4,9 +4,9 @@
 #include <QKeySequence>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/transparent_timer_app.h"
+#include "base/diagnostics.h"
 #include "desktop/single_instance.h"
 
 namespace zelkora {
@@ -44,10 +44,12 @@ void TransparentTimerApp::take_requests(desktop::InstanceServer& server) {
     for (const cli::CommandKind kind : cli::kCommandKinds) {
         const std::string_view name = cli::command_name(kind);
         const QString word = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-        server.handle(word, [this, word](const QString& argument) {
-            const QString text = argument.isEmpty() ? word : word + QLatin1Char(' ') + argument;
-            const auto command = cli::command_from_text(text.toStdString());
-            if (!command) return InstanceReply::failed(QStringLiteral("cannot read \"%1\"").arg(text));
+        server.handle(word, [this, name](const QString& argument) {
+            const cli::RequestLine request{std::string(name), argument.toStdString()};
+            const auto command = cli::command_from_request(request);
+            if (!command)
+                return InstanceReply::failed(
+                    QStringLiteral("cannot read \"%1\"").arg(QString::fromStdString(cli::request_line_text(request))));
             InstanceReply reply = InstanceReply::done();
             // The one who asked hears back before the program ends.
             if (command->kind == cli::CommandKind::Quit)
@@ -86,10 +88,6 @@ void TransparentTimerApp::register_hotkeys() {
         {"reset", keys.reset, cli::CommandKind::Reset},
         {"show", keys.show, cli::CommandKind::Show},
     };
-    const auto say = [](const QString& line) {
-        std::printf("Zelkora: %s\n", qUtf8Printable(line));
-        std::fflush(stdout);
-    };
     // An empty text is no hotkey.
     if (std::none_of(std::begin(wanted), std::end(wanted),
                      [](const auto& w) { return w.text && !w.text->empty(); }))
@@ -97,7 +95,7 @@ void TransparentTimerApp::register_hotkeys() {
     QString error;
     global_hotkeys = deps_.make_hotkeys(&error);
     if (!global_hotkeys) {
-        say(QStringLiteral("no global hotkeys: %1").arg(error));
+        base::say(QStringLiteral("no global hotkeys: %1").arg(error));
         return;
     }
     std::vector<QKeyCombination> taken;
@@ -107,11 +105,11 @@ void TransparentTimerApp::register_hotkeys() {
         const QString name = QStringLiteral("hotkey %1 \"%2\"").arg(QLatin1String(w.name), text);
         const auto key = one_combination(text);
         if (!key) {
-            say(QStringLiteral("%1: not a key with modifiers, such as \"Ctrl+Alt+P\"").arg(name));
+            base::say(QStringLiteral("%1: not a key with modifiers, such as \"Ctrl+Alt+P\"").arg(name));
             continue;
         }
         if (std::find(taken.begin(), taken.end(), *key) != taken.end()) {
-            say(QStringLiteral("%1: given to another command already").arg(name));
+            base::say(QStringLiteral("%1: given to another command already").arg(name));
             continue;
         }
         const cli::CommandKind command = w.command;
@@ -121,7 +119,7 @@ void TransparentTimerApp::register_hotkeys() {
                     carry_out(cli::Command{command, 0});
                 },
                 &error)) {
-            say(QStringLiteral("%1: %2").arg(name, error));
+            base::say(QStringLiteral("%1: %2").arg(name, error));
             continue;
         }
         taken.push_back(*key);

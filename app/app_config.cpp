@@ -2,10 +2,7 @@
 #include <QFileInfo>
 #include <QScreen>
 
-#include <cstdio>
-
 #include "app/transparent_timer_app.h"
-#include "desktop/private_dir.h"
 
 namespace zelkora {
 
@@ -29,7 +26,7 @@ config::ScreenSize TransparentTimerApp::screen_size() const {
 }
 
 void TransparentTimerApp::load_config() {
-    settings = store_->load_config(screen_size(), file_exists);
+    settings = files_->load_config(screen_size(), file_exists);
     const config::Settings defaults;
     // The saved place, checked against the monitors there are now.
     const QRect opened =
@@ -44,24 +41,14 @@ void TransparentTimerApp::load_config() {
 }
 
 void TransparentTimerApp::create_default_config() {
-    settings = store_->create_default_config(screen_size(), file_exists);
+    settings = files_->create_default_config(screen_size(), file_exists);
 }
 
 void TransparentTimerApp::restore_defaults_file_side() {
-    QString reason;
-    if (store_->usable() && !remake_config_dir(&reason))
-        std::printf("Zelkora: %s: %s\n", qUtf8Printable(store_->config_file()), qUtf8Printable(reason));
     const auto hotkeys = settings.hotkeys;
-    settings = store_->restore_defaults(screen_size(), file_exists);
+    settings = files_->restore_defaults(screen_size(), file_exists);
     // The fresh file has no hotkeys: the keys held so far are given back.
     if (settings.hotkeys != hotkeys) register_hotkeys();
-}
-
-bool TransparentTimerApp::remake_config_dir(QString* reason) {
-    if (deps_.remake_config_dir) return deps_.remake_config_dir(reason);
-    const desktop::PrivateDir dir = desktop::prepare_config_dir(deps_.config_dir);
-    if (!dir.usable && reason) *reason = QStringLiteral("the settings folder %1").arg(dir.reason);
-    return dir.usable;
 }
 
 }  // namespace zelkora

@@ -1,6 +1,8 @@
-#include <cstdio>
+#include <algorithm>
+#include <string_view>
 
 #include "app/transparent_timer_app.h"
+#include "base/diagnostics.h"
 #include "timer/time_format.h"
 #include "ui/cached_text_label.h"
 
@@ -23,6 +25,7 @@ void TransparentTimerApp::update_time_label() {
             font_sizes = {kMinuteScales.begin(), kMinuteScales.end()};
             _update_font_state(false);
         }
+        refit_for_colours();
         return;
     }
     const bool hours = countdown_has_hours(t);
@@ -35,6 +38,7 @@ void TransparentTimerApp::update_time_label() {
     }
     label->setText(text);
     ui::set_colors(label, QString::fromStdString(settings.fg_color), QString::fromStdString(settings.bg_color));
+    refit_for_colours();
 }
 
 void TransparentTimerApp::_update_font_state(bool new_state) {
@@ -43,24 +47,50 @@ void TransparentTimerApp::_update_font_state(bool new_state) {
     resize_font();
 }
 
-int TransparentTimerApp::fitted_points(FontFit& fit, int size, int height) {
-    if (fit.size != size || fit.height != height)
-        fit = {size, height, ui::CachedTextLabel::fitting_point_size(ui::display_font(size), size, height)};
+int TransparentTimerApp::fitted_points(FontFit& fit, int size, int height, double share) {
+    if (fit.size != size || fit.height != height || fit.share != share)
+        fit = {size, height, share,
+               ui::CachedTextLabel::fitting_point_size(ui::display_font(size), size, height, share)};
     return fit.points;
+}
+
+double TransparentTimerApp::display_outline_share() const {
+    const QColor bg(QString::fromStdString(settings.bg_color));
+    if (!engine.counting_up)
+        return ui::CachedTextLabel::outline_share(QColor(QString::fromStdString(settings.fg_color)), bg);
+    // Counting up, the colour changes every second: the font fits the wider
+    // of the two outlines, so that it keeps its size.
+    return std::max(ui::CachedTextLabel::outline_share(QColor(QString::fromLatin1(overtime_color(1))), bg),
+                    ui::CachedTextLabel::outline_share(QColor(QString::fromLatin1(overtime_color(2))), bg));
+}
+
+void TransparentTimerApp::refit_for_colours() {
+    if (root->time_label && root->time_label->isVisible() && display_outline_share() != time_fit_.share)
+        resize_font();
 }
 
 void TransparentTimerApp::resize_font() {
     if (!root || !root->time_label) {
-        std::printf("time_label 不存在或已被销毁，无法调整字体大小。\n");
+        base::print_line(std::string_view("time_label 不存在或已被销毁，无法调整字体大小。"));
         return;
     }
     int size = static_cast<int>(root->width() * font_sizes[current_font_size_index]);
     int clock_size = clock_font_size(size);
+    // Each set of digits follows the width, but no larger than its label lets
+    // it be drawn whole, outline included: the height left beside the bar and
+    // the clock can be the smaller measure (the small and medium sizes).
+    // (Until the window is first shown its labels have no boxes of their own;
+    // once shown, a change of the bar or the clock is laid out first.)
+    if (root->time_label->isVisible()) {
+        root->lay_out_now();
+        size = fitted_points(time_fit_, size, root->time_label->contentsRect().height(), display_outline_share());
+    }
     if (show_current_time) {
-        // The two labels and the bar share the height: each set of digits
-        // follows the width, but no larger than its label lets it be drawn whole.
-        size = fitted_points(time_fit_, size, root->time_label->contentsRect().height());
-        clock_size = fitted_points(clock_fit_, clock_size, root->current_time_label->contentsRect().height());
+        const QString bg = QString::fromStdString(settings.bg_color);
+        const double clock_share =
+            ui::CachedTextLabel::outline_share(QColor(QString::fromStdString(settings.fg_color)), QColor(bg));
+        clock_size = fitted_points(clock_fit_, clock_size, root->current_time_label->contentsRect().height(),
+                                   clock_share);
     }
     font_size = ui::display_font(size);
     if (root->time_label->font() != font_size) root->time_label->setFont(font_size);

@@ -98,6 +98,18 @@ void TransparentTimerApp::show_context_menu(QPoint global) {
     if (menu) menu->popup(global);
 }
 
+void TransparentTimerApp::show_context_menu_at(QWidget* window) {
+    if (!menu || !window) return;
+    // Below the widget that has the focus, else at the window's corner; the
+    // first entry is chosen, so that the arrow keys and a screen reader start
+    // there.
+    QWidget* focus = window->focusWidget();
+    const QPoint at = focus && focus->isVisible() ? focus->mapToGlobal(QPoint(0, focus->height()))
+                                                  : window->mapToGlobal(QPoint(0, 0));
+    menu->popup(at);
+    if (!menu->actions().isEmpty()) menu->setActiveAction(menu->actions().first());
+}
+
 void TransparentTimerApp::update_menu_item() {
     if (QAction* entry = menu ? ui::menu_entry_at(menu, ui::menu_entry::kPause) : nullptr)
         ui::set_menu_entry_label(entry, ui::pause_entry_label(engine.paused, deadline_list));

@@ -28,22 +28,13 @@ QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // ---- schedule file
 
-void TransparentTimerApp::load_schedule_timers() {
-    loaded_deadline_list.clear();
-    if (!deps_.config_dir_usable) return;
-    schedule_store = std::make_unique<schedule::ScheduleStore>(
-        QDir(deps_.config_dir).filePath(QString::fromLatin1(schedule::kScheduleFileName)));
-    loaded_deadline_list = schedule_store->load();
-    schedule_on_disk_ = schedule::serialize_schedule(loaded_deadline_list);
-}
+void TransparentTimerApp::load_schedule_timers() { loaded_deadline_list = files_->load_schedule(); }
 
 bool TransparentTimerApp::save_schedule_timers(QString* error) {
-    if (!schedule_store) return true;
-    // Until the schedule window was built the working schedule never took up
-    // the loaded one: write the loaded one back as it was.
-    if (write_schedule(schedule::serialize_schedule(schedule_to_save()), error)) return true;
-    dialogs.error(box_parent(), text("保存错误"), text("无法保存计划时间文件。"));
-    return false;
+    const FileSaver::Outcome outcome = files_->save_schedule(error);
+    if (outcome == FileSaver::Outcome::WriteFailed)
+        dialogs.error(box_parent(), text("保存错误"), text("无法保存计划时间文件。"));
+    return FileSaver::succeeded(outcome);
 }
 
 // ---- schedule window
@@ -112,7 +103,15 @@ void TransparentTimerApp::show_deadline_window(bool show_window) {
 }
 
 void TransparentTimerApp::hide_deadline_window() {
-    if (deadline_window) deadline_window->hide();
+    if (!deadline_window) return;
+    const bool had_focus = deadline_window->isActiveWindow();
+    deadline_window->hide();
+    // The keyboard goes back to the timer window, where a screen reader says
+    // so (the window manager may leave it nowhere).
+    if (had_focus && root->isVisible() && !root->isMinimized()) {
+        root->raise();
+        root->activateWindow();
+    }
 }
 
 void TransparentTimerApp::on_treeview_double_click() {
@@ -131,16 +130,44 @@ void TransparentTimerApp::remove_deadline() {
     const auto index = schedule::index_of(deadline_list, deadline_model->entry_id(rows.first()));
     if (!index) return;
     // A run counting this entry goes on behind it; an editor of it says so on save.
+    remember_for_undo();
     deadline_list.erase(deadline_list.begin() + static_cast<std::ptrdiff_t>(*index));
     run.entries_changed();
     update_treeview();
 }
 
 void TransparentTimerApp::clear_deadline_list() {
+    const bool cleared = !deadline_list.empty();
+    if (cleared) remember_for_undo();
     deadline_list.clear();
     run.entries_changed();
     update_treeview();
-    dialogs.information(box_parent(deadline_window), text("清空成功"), text("列表中的所有内容已被清空。"));
+    // No confirmation before, a way back after: "撤销" beside "OK", and Ctrl+Z.
+    if (!cleared) {
+        dialogs.information(box_parent(deadline_window), text("清空成功"), text("列表中的所有内容已被清空。"));
+        return;
+    }
+    if (dialogs.information_with_take_back(box_parent(deadline_window), text("清空成功"),
+                                           text("列表中的所有内容已被清空。"), text("撤销")))
+        undo_deadline_change();
+}
+
+void TransparentTimerApp::remember_for_undo() {
+    if (deadline_undo.size() >= kUndoDepth) deadline_undo.erase(deadline_undo.begin());
+    deadline_undo.push_back(deadline_list);
+}
+
+void TransparentTimerApp::undo_deadline_change() {
+    if (deadline_undo.empty()) {
+        announce(text("没有可撤销的操作"));
+        return;
+    }
+    // Entries keep their identity, so a run counting one of them follows it.
+    deadline_list = std::move(deadline_undo.back());
+    deadline_undo.pop_back();
+    run.entries_changed();
+    update_treeview();
+    announce(text("已撤销，计划共 %1 项").arg(deadline_list.size()));
 }
 
 void TransparentTimerApp::update_treeview() {
@@ -177,9 +204,23 @@ ui::EntryEditor* TransparentTimerApp::add_or_edit_deadline(std::optional<int> in
 }
 
 void TransparentTimerApp::save_deadline(ui::EntryEditor* add_window) {
-    // A field that is not a whole number: nothing is saved, the dialog stays.
+    // A field that is not a whole number: nothing is saved, the dialog stays,
+    // and the user is told which field, in a box that a screen reader reads;
+    // the field then has the focus.
     const std::optional<schedule::EditorValues> values = add_window->values();
-    if (!values) return;
+    if (!values) {
+        if (const auto field = add_window->first_unreadable_field()) {
+            const QString typed = QString::fromStdString(add_window->fields()[*field]).trimmed();
+            const QString name = ui::EntryEditor::field_name(*field);
+            const QPointer<ui::EntryEditor> editor = add_window;
+            dialogs.error(box_parent(add_window), text("错误"),
+                          typed.isEmpty() ? text("“%1”是空的，请输入一个整数。").arg(name)
+                                          : text("“%1”中的“%2”不是整数，请输入一个整数。").arg(name, typed));
+            // The editor may have been closed meanwhile.
+            if (editor && editor->isVisible()) editor->focus_field(*field);
+        }
+        return;
+    }
     std::optional<std::size_t> at;
     if (const auto entry = add_window->entry_id()) {
         at = schedule::index_of(deadline_list, *entry);
@@ -228,6 +269,7 @@ void TransparentTimerApp::export_to_csv() {
 void TransparentTimerApp::import_from_csv() {
     const QString path = dialogs.open_file(box_parent(deadline_window), kCsvFilters, kCsvSuffix);
     if (!path.isEmpty()) {
+        remember_for_undo();
         // Records appended before a failure stay and are shown below.
         const schedule::CsvImportResult result = schedule::import_csv_file(path, deadline_list);
         run.entries_changed();

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/transparent_timer_app.h"
+#include "base/diagnostics.h"
 #include "schedule/time_text.h"
 #include "ui/schedule_window.h"
 
@@ -27,10 +28,7 @@ schedule::RunHooks TransparentTimerApp::run_hooks() {
     h.show_window = [this] { show_deadline_window(); };
     h.update_buttons_state = [this] { update_buttons_state(); };
     h.update_menu_item = [this] { update_menu_item(); };
-    h.out = [](const std::string& line) {
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    };
+    h.out = [](const std::string& line) { base::print_line(line); };
     h.err = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     return h;
 }
@@ -39,10 +37,25 @@ schedule::RunHooks TransparentTimerApp::run_hooks() {
 void TransparentTimerApp::start_deadline_timer(const QString& mode) {
     // The table, the buttons and the working schedule exist before the run touches them.
     show_deadline_window(false);
+    const bool was_running = timer_running;
     run.start_deadline_timer(mode.toStdString());
+    // A run that could not start said why in a box; a second press of the
+    // start button cancels the run.
+    if (timer_running)
+        announce_counted_entry("计划计时");
+    else if (was_running)
+        announce(QString::fromUtf8("计划计时已取消"));
 }
 
-void TransparentTimerApp::update_deadline_status() { run.update_deadline_status(); }
+void TransparentTimerApp::update_deadline_status() {
+    const bool was_running = timer_running;
+    run.update_deadline_status();
+    // Said together with the time-up of the entry before.
+    if (timer_running)
+        announce_counted_entry("下一项");
+    else if (was_running)
+        announce(QString::fromUtf8("计划计时已全部完成"));
+}
 
 void TransparentTimerApp::cancel_timer() { run.cancel_timer(); }
 
@@ -57,7 +70,7 @@ void TransparentTimerApp::update_buttons_state() {
 
 void TransparentTimerApp::tick_started(bool chained) {
     run.on_tick(chained, deps_.scheduler->now_ms());
-    note_counting();
+    files_->counting();
 }
 
 }  // namespace zelkora

@@ -26,8 +26,9 @@ void TransparentTimerApp::show_settings_window() {
     }
     auto* window = new ui::SettingsWindow(root);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    // The application-wide keys act here; the main window's own (Ctrl+S) do not.
-    ui::KeyDispatcher::set_window_scope(window, ui::KeyScope::Application);
+    // The application-wide keys act here, with its own dialog keys; the main
+    // window's own (Ctrl+S) do not.
+    ui::KeyDispatcher::set_window_scope(window, ui::KeyScope::SettingsWindow);
     settings_window = window;
 
     // A choice left unconfirmed at an earlier opening is not shown again.
@@ -122,8 +123,7 @@ void TransparentTimerApp::restore_defaults() {
     time_up_sound_file = time_up_sound_builtin;
     engine.alert_time = settings.default_alert_time;
     // The fresh file stays as it is until the next change.
-    if (config_save_) config_save_->cancel();
-    config_on_disk_ = config::saved_config_text(saved_state(saved_time_remaining_));
+    files_->count_config_as_saved();
     // The fields follow a moment later, unless this window has gone by then.
     const QPointer<ui::SettingsWindow> window = settings_window;
     deps_.scheduler->arm(deps_.scheduler->now_ms() + 100, [this, window] {

@@ -1,8 +1,7 @@
 #include <QFileInfo>
 
-#include <cstdio>
-
 #include "app/transparent_timer_app.h"
+#include "base/diagnostics.h"
 
 namespace zelkora {
 
@@ -15,6 +14,9 @@ void TransparentTimerApp::play_alert_sound() {
 
 void TransparentTimerApp::play_time_up_sound() {
     notify_time_up();  // for a user who cannot see the window
+    // ... or who cannot see at all, and may hear no sound.
+    const QString title = counted_entry_title();
+    announce(title.isEmpty() ? QString::fromUtf8("时间到") : QString::fromUtf8("时间到：%1").arg(title));
     if (QFileInfo(time_up_sound_file).isFile())
         _play_sound(time_up_sound_file);
     else
@@ -32,8 +34,7 @@ void TransparentTimerApp::_play_sound(const QString& sound_file) {
         // The file is there but cannot be played: same sign as a missing one,
         // and the tick that called us goes on.
         root->show_error_label();
-        std::printf("无法播放提示音 %s: %s\n", qUtf8Printable(sound_file), qUtf8Printable(error));
-        std::fflush(stdout);
+        base::print_line(QString::fromUtf8("无法播放提示音 %1: %2").arg(sound_file, error));
     }
 }
 

@@ -12,8 +12,8 @@ void TransparentTimerApp::show_current_time_window() {
         if (hooks.show_context_menu) hooks.show_context_menu(global);
     };
     // Not owned by the main window (it must not stay above it), yet the
-    // application-wide keys act in it too.
-    ui::KeyDispatcher::set_window_scope(window, ui::KeyScope::Application);
+    // application-wide keys act in it too, with its own menu keys.
+    ui::KeyDispatcher::set_window_scope(window, ui::KeyScope::SyncWindow);
     sync_windows.add(window);
     current_time_window = window;
     current_time_display_label = window->label();

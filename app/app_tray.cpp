@@ -2,9 +2,8 @@
 
 #include <QTimer>
 
-#include <cstdio>
-
 #include "app/transparent_timer_app.h"
+#include "base/diagnostics.h"
 #include "desktop/window_cover.h"
 #include "timer/time_format.h"
 
@@ -22,16 +21,18 @@ void TransparentTimerApp::create_tray_icon() {
     options.title = QStringLiteral("Zelkora");
     options.icon_path = icon_path;
     options.items = {
-        {QString::fromUtf8("显示 Ctrl+B"), queued(&TransparentTimerApp::show_window)},
+        // Ctrl+B opens the sync window: 显示 has no key to show.
+        {QString::fromUtf8("显示"), queued(&TransparentTimerApp::show_window)},
         {QString::fromUtf8("设置 Ctrl+D"), queued(&TransparentTimerApp::show_settings_window)},
         {QString::fromUtf8("退出 Ctrl+Q"), queued(&TransparentTimerApp::on_close)},
     };
+    // A left click brings the window back, as 显示 does.
+    options.activate = queued(&TransparentTimerApp::show_window);
     QString error;
     tray_icon = deps_.make_tray(options, &error);
     // Without a tray yet the icon may still be there, waiting for one.
     if (!error.isEmpty()) {
-        std::printf("Error creating tray icon: %s\n", qUtf8Printable(error));
-        std::fflush(stdout);
+        base::print_line(QStringLiteral("Error creating tray icon: %1").arg(error));
         return;
     }
     tray_tooltip_shown_ = options.title;
@@ -69,10 +70,23 @@ bool TransparentTimerApp::window_out_of_sight() const {
 }
 
 void TransparentTimerApp::notify_time_up() {
-    if (!tray_icon || !window_out_of_sight()) return;
+    if (!window_out_of_sight()) return;
+    const QString title = tray_title();
+    const QString text = QString::fromUtf8("时间到");
     // A click on it runs on the next turn of the event loop, as a menu item does.
-    tray_icon->show_message(tray_title(), QString::fromUtf8("时间到"),
-                            [this] { QTimer::singleShot(0, this, [this] { show_window(); }); });
+    auto clicked = [this] { QTimer::singleShot(0, this, [this] { show_window(); }); };
+    auto balloon = [this, title, text, clicked] {
+        if (tray_icon) tray_icon->show_message(title, text, clicked);
+    };
+    // The service is asked for only now: nothing of it before the first notice.
+    if (!notifier_made_) {
+        notifier_made_ = true;
+        if (deps_.make_notifier) notifier_ = deps_.make_notifier();
+    }
+    if (notifier_)
+        notifier_->notify(title, text, clicked, balloon);
+    else
+        balloon();
 }
 
 void TransparentTimerApp::show_window() {

@@ -47,6 +47,17 @@ void TransparentTimerApp::create_buttons() {
     pointer_filter->on_left_release = [this] { on_resize_end(); };
 }
 
+namespace {
+// What a screen reader is told of a size preset: its menu entry's label.
+QString preset_label(const QString& size) {
+    if (size == QLatin1String("small")) return QString::fromUtf8("迷你窗口");
+    if (size == QLatin1String("medium")) return QString::fromUtf8("中等窗口");
+    if (size == QLatin1String("normal")) return QString::fromUtf8("标准窗口");
+    if (size == QLatin1String("full")) return QString::fromUtf8("全屏模式");
+    return {};
+}
+}  // namespace
+
 void TransparentTimerApp::set_window_size(const QString& size) {
     // The monitor that holds the window, as the screen of the window.
     const ui::Monitors monitors = ui::desktop_monitors();
@@ -55,9 +66,11 @@ void TransparentTimerApp::set_window_size(const QString& size) {
     const QRect area = monitor ? monitor->geometry : QRect(screen.x, screen.y, screen.width, screen.height);
     const auto preset = ui::preset_geometry(size, area);
     if (!preset) return;
+    announce(preset_label(size));
     if (preset->full_screen) {
         // Full screen first: a window manager takes that only from a window
-        // it has on the screen.
+        // it has on the screen. The place it had is the one saved meanwhile.
+        root->keep_normal_place();
         root->setWindowState(root->windowState() | Qt::WindowFullScreen);
         root->show();
         root->set_framed(true);
@@ -161,6 +174,7 @@ void TransparentTimerApp::change_style() {
     settings.alert_fg_color = style.alert_fg;
     root->set_style_colors(q(settings.bg_color), q(settings.fg_color));
     update_button_background();
+    refit_for_colours();
     config_changed();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ascii_text.h"
 #include "timer/time_format.h"
 
 #ifndef ZELKORA_VERSION
@@ -66,15 +67,6 @@ std::optional<CommandKind> kind_of(std::string_view name) {
     return std::nullopt;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // Digits are summed up to this bound and no further: far above any length
 // that is accepted, and far below what could overflow once multiplied by 3600.
 constexpr std::int64_t kDigitCap = 1'000'000'000'000;
@@ -84,7 +76,7 @@ constexpr std::int64_t kDigitCap = 1'000'000'000'000;
 std::optional<std::int64_t> take_number(std::string_view& s) {
     std::size_t n = 0;
     std::int64_t value = 0;
-    while (n < s.size() && is_digit(s[n])) {
+    while (n < s.size() && base::is_digit(s[n])) {
         value = std::min(value * 10 + (s[n] - '0'), kDigitCap);
         ++n;
     }
@@ -160,7 +152,7 @@ Invocation error(std::string line) {
 
 DurationRead read_duration(std::string_view text) {
     const std::string shown(text);
-    const std::string_view s = trimmed(text);
+    const std::string_view s = base::trimmed(text, base::kBlanks);
     const auto seconds = s.find(':') != std::string_view::npos ? colon_form(s) : unit_form(s);
     if (!seconds)
         return {std::nullopt, "cannot read the duration \"" + shown + "\" (for example " + kExamples + ")"};
@@ -174,7 +166,7 @@ Invocation read_command_line(const std::vector<std::string>& args) {
     Invocation result;
     bool help = false;
     bool version = false;
-    std::string command_option;  // as written, for naming it next to a second one
+    std::string command_option;  // the first command as written, for naming it next to a second one
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool two_dashes = arg.rfind("--", 0) == 0;
@@ -198,6 +190,10 @@ Invocation read_command_line(const std::vector<std::string>& args) {
         if (name != "help" && name != "version" && !kind)
             return error("unknown option \"" + option + "\" (see zelkora --help)");
         if (has_value && kind != CommandKind::Start) return error(option + " takes no value");
+        // --help and --version count as commands too: one at a time.
+        if (!command_option.empty())
+            return error(command_option + " and " + option + " are two commands: give one at a time");
+        command_option = option;
         if (name == "help") {
             help = true;
             continue;
@@ -206,9 +202,6 @@ Invocation read_command_line(const std::vector<std::string>& args) {
             version = true;
             continue;
         }
-        if (result.command)
-            return error(command_option + " and " + option + " are two commands: give one at a time");
-        command_option = option;
         Command command{*kind, 0};
         if (*kind == CommandKind::Start) {
             std::string_view value = inline_value;
@@ -245,27 +238,44 @@ std::string_view command_name(CommandKind kind) {
     return {};
 }
 
-std::string command_text(const Command& command) {
-    std::string text(command_name(command.kind));
-    if (command.kind == CommandKind::Start) text += ' ' + std::to_string(command.seconds);
-    return text;
+RequestLine read_request_line(std::string_view line) {
+    line = base::trimmed(line);
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos) return {std::string(line), {}};
+    return {std::string(line.substr(0, blank)), std::string(base::trimmed(line.substr(blank + 1)))};
 }
 
-std::optional<Command> command_from_text(std::string_view text) {
-    const std::size_t blank = text.find(' ');
-    const auto kind = kind_of(text.substr(0, blank));
+std::string request_line_text(const RequestLine& request) {
+    return request.argument.empty() ? request.word : request.word + ' ' + request.argument;
+}
+
+RequestLine command_request(const Command& command) {
+    RequestLine request{std::string(command_name(command.kind)), {}};
+    if (command.kind == CommandKind::Start) request.argument = std::to_string(command.seconds);
+    return request;
+}
+
+std::optional<Command> command_from_request(const RequestLine& request) {
+    const auto kind = kind_of(request.word);
     if (!kind) return std::nullopt;
     if (*kind != CommandKind::Start) {
-        if (blank != std::string_view::npos) return std::nullopt;
+        if (!request.argument.empty()) return std::nullopt;
         return Command{*kind, 0};
     }
-    if (blank == std::string_view::npos) return std::nullopt;
-    const std::string_view seconds = text.substr(blank + 1);
+    const std::string_view seconds = request.argument;
     if (seconds.empty() || seconds.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
     const DurationRead duration = read_duration(seconds);
     if (!duration.seconds) return std::nullopt;
     return Command{*kind, *duration.seconds};
+}
+
+std::string command_text(const Command& command) { return request_line_text(command_request(command)); }
+
+std::optional<Command> command_from_text(std::string_view text) {
+    const RequestLine request = read_request_line(text);
+    if (request_line_text(request) != text) return std::nullopt;
+    return command_from_request(request);
 }
 
 std::string usage_text() {
@@ -290,7 +300,8 @@ std::string usage_text() {
            "  --version           print the version and exit\n"
            "\n"
            "Exit status: 0 when done, 1 when the running copy does not answer within\n"
-           "2 seconds (or refuses the command), 2 when the command line cannot be read.\n";
+           "2 seconds (or refuses the command) or there is no display to start on, 2\n"
+           "when the command line cannot be read.\n";
 }
 
 std::string version_text() { return std::string("zelkora ") + ZELKORA_VERSION; }

@@ -61,8 +61,26 @@ struct DurationRead {
 };
 DurationRead read_duration(std::string_view text);
 
-// The command as one line of text and back ("pause", "start 90", ...), for
-// handing it to a copy that is already running.
+// A line to the running copy, and its reply: a word, then an argument after
+// a blank ("start 90", "raise", "ok", "error cannot read ..."). The line and
+// the argument are read without the ASCII white space around them; the
+// argument is empty when there is none.
+struct RequestLine {
+    std::string word;
+    std::string argument;
+    bool operator==(const RequestLine&) const = default;
+};
+RequestLine read_request_line(std::string_view line);
+// "word", or "word argument": the line that read_request_line reads back.
+std::string request_line_text(const RequestLine& request);
+
+// The command as a request and back ("pause", "start 90", ...), for handing it
+// to a copy that is already running. Nothing when the word names no command,
+// or the argument is not the one its command takes (start: whole seconds).
+RequestLine command_request(const Command& command);
+std::optional<Command> command_from_request(const RequestLine& request);
+
+// The same as one line of text: command_text's line and nothing else reads back.
 std::string command_text(const Command& command);
 std::optional<Command> command_from_text(std::string_view text);
 

@@ -1,13 +1,18 @@
+// The program's entry: one start of `zelkora`, step by step.
+
 #include <QApplication>
 #include <QFileInfo>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/transparent_timer_app.h"
+#include "base/diagnostics.h"
 #include "config/config.h"
 #include "config/config_store.h"
 #include "desktop/exit_signals.h"
@@ -16,54 +21,84 @@
 #include "desktop/private_dir.h"
 #include "desktop/single_instance.h"
 #include "desktop/sound.h"
+#include "desktop/notifications.h"
 #include "desktop/tray.h"
 #include "schedule/schedule_file.h"
 #include "timer/qt_tick_scheduler.h"
 #include "ui/main_window.h"
 
 namespace {
-// The exit status of a start that ends before anything is started: help,
-// version, a command line that cannot be read.
-std::optional<int> answer_without_starting(const zelkora::cli::Invocation& invocation) {
-    using zelkora::cli::Action;
-    switch (invocation.action) {
-        case Action::Help:
-            std::fputs(zelkora::cli::usage_text().c_str(), stdout);
-            return 0;
-        case Action::Version:
-            std::printf("%s\n", zelkora::cli::version_text().c_str());
-            return 0;
-        case Action::Error:
-            std::fprintf(stderr, "%s\n", invocation.error.c_str());
-            return zelkora::cli::kExitUsage;
-        case Action::Run:
-            break;
-    }
-    return std::nullopt;
-}
 
-void say(const QString& line) {
-    std::printf("%s\n", qUtf8Printable(line));
-    std::fflush(stdout);
-}
+using namespace zelkora;
 
 // How long a running copy has to answer. Plenty for a copy that is there; a
 // copy that holds the lock and does not answer in that time is stuck, and a
 // second one must not run either.
 constexpr int kAnswerTimeoutMs = 2000;
 
+// What a start has found out so far.
+struct Start {
+    std::optional<cli::Command> command;
+    desktop::PrivateDir dir;
+    std::unique_ptr<desktop::SingleInstance> instance;
+    bool guarded = false;  // this copy holds the lock: it takes the requests of later starts
+
+    // --quit: with no copy running there is nothing to end, nor anything to make.
+    bool nothing_when_alone() const {
+        return command && cli::when_alone(command->kind) == cli::WhenAlone::Nothing;
+    }
+};
+
+// A reader of standard output that has gone never ends a start, not even one
+// that only prints its help or version.
+void ignore_a_closed_output() {
+#ifndef Q_OS_WIN
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+// The exit status of a start that ends before anything is started: help,
+// version, a command line that cannot be read.
+std::optional<int> answer_without_starting(const cli::Invocation& invocation) {
+    switch (invocation.action) {
+        case cli::Action::Help:
+            std::fputs(cli::usage_text().c_str(), stdout);
+            return 0;
+        case cli::Action::Version:
+            std::printf("%s\n", cli::version_text().c_str());
+            return 0;
+        case cli::Action::Error:
+            std::fprintf(stderr, "%s\n", invocation.error.c_str());
+            return cli::kExitUsage;
+        case cli::Action::Run:
+            break;
+    }
+    return std::nullopt;
+}
+
+// The settings folder exists, checked, before any window does. Whether a copy
+// runs, and the request to it, come before any display is opened too: a
+// command comes from shells and shortcuts that have none.
+std::optional<int> prepare_settings_folder(Start& start) {
+    const QString path = config::config_dir_path();
+    if (start.nothing_when_alone() && !QFileInfo(path).isDir()) return 0;
+    start.dir = desktop::prepare_config_dir(path);
+    if (start.nothing_when_alone() && !start.dir.usable) return 0;  // no copy guards a folder it cannot use
+    if (!start.dir.usable) base::say(start.dir.diagnostic);
+    return std::nullopt;
+}
+
 // The running copy's answer to a start without a command (it brought its
 // window forward) or to a command (carried out: nothing to say).
-int report_answer(const std::optional<zelkora::cli::Command>& command,
-                  const zelkora::desktop::InstanceAnswer& answer) {
+int report_answer(const std::optional<cli::Command>& command, const desktop::InstanceAnswer& answer) {
     const QString why = answer.answered ? answer.text : QStringLiteral("no answer: %1").arg(answer.text);
     if (!command) {
         if (answer.ok) {
-            say(QStringLiteral("Zelkora is already running; its window has been brought forward."));
+            base::print_line(QStringLiteral("Zelkora is already running; its window has been brought forward."));
             return 0;
         }
-        say(QStringLiteral("Zelkora is already running but does not answer (%1); not started again.")
-                .arg(why));
+        base::print_line(
+            QStringLiteral("Zelkora is already running but does not answer (%1); not started again.").arg(why));
         return 1;
     }
     if (answer.ok) return 0;
@@ -72,107 +107,173 @@ int report_answer(const std::optional<zelkora::cli::Command>& command,
     return 1;
 }
 
-}  // namespace
+// One copy per settings folder: two would each overwrite what the other
+// saved. This start takes the lock, or hands its request to the copy that
+// holds it. Without a usable folder nothing is saved, so nothing is guarded.
+std::optional<int> claim_or_ask(Start& start) {
+    start.instance = std::make_unique<desktop::SingleInstance>(start.dir.path);
+    if (!start.dir.usable) return std::nullopt;
+    const QString request = start.command ? QString::fromStdString(cli::command_text(*start.command))
+                                          : QString::fromLatin1(desktop::kRaiseRequest);
+    QString problem;
+    const auto contact = start.instance->claim_or_ask(request, kAnswerTimeoutMs, &problem);
+    switch (contact.claim) {
+        case desktop::SingleInstance::Claim::Second:
+            return report_answer(start.command, contact.answer);
+        case desktop::SingleInstance::Claim::Failed:
+            if (start.nothing_when_alone()) return 0;
+            base::say(QStringLiteral("%1; another start will not find this one").arg(problem));
+            break;
+        case desktop::SingleInstance::Claim::First:
+            if (start.nothing_when_alone()) return 0;  // the lock goes with the instance
+            start.guarded = true;
+            break;
+    }
+    return std::nullopt;
+}
 
-int main(int argc, char** argv) {
-#ifndef Q_OS_WIN
-    // A reader of standard output that has gone never ends a start, not even
-    // one that only prints its help or version.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
-    const zelkora::cli::Invocation invocation = zelkora::cli::read_command_line({argv + 1, argv + argc});
-    if (const auto status = answer_without_starting(invocation)) return *status;
-    const std::optional<zelkora::cli::Command>& command = invocation.command;
-    // --quit: with no copy running there is nothing to end, nor anything to make.
-    const bool nothing_when_alone =
-        command && zelkora::cli::when_alone(command->kind) == zelkora::cli::WhenAlone::Nothing;
+// Settings an earlier version left in the temporary folder.
+void take_over_old_settings(const Start& start) {
+    if (!start.dir.usable) return;
+    const auto taken = desktop::take_over_settings(
+        config::legacy_config_dir_path(), start.dir.path,
+        {QString::fromLatin1(config::kConfigFileName), QString::fromLatin1(schedule::kScheduleFileName)});
+    for (const QString& line : taken.diagnostics) base::say(line);
+}
 
-    // Whether a copy runs, and the request to it, before any display is
-    // opened: a command comes from shells and shortcuts that have none.
-    const QString dir_path = zelkora::config::config_dir_path();
-    if (nothing_when_alone && !QFileInfo(dir_path).isDir()) return 0;
-    // The settings folder exists before any window does.
-    const auto dir = zelkora::desktop::prepare_config_dir(dir_path);
-    if (nothing_when_alone && !dir.usable) return 0;  // no copy guards a folder it cannot use
-    if (!dir.usable) say(dir.diagnostic);
+// The toolkit's command line: the program's name, so that none of the
+// toolkit's own options (-platform, -reverse, -stylesheet) act, and the
+// platform this session calls for.
+struct ToolkitArguments {
+    explicit ToolkitArguments(char* program)
+        : platform(desktop::platform_for(desktop::session_environment()).toLatin1()),
+          argc(platform.isEmpty() ? 1 : 3),
+          argv{program, platform_option, platform.data(), nullptr} {}
+    QByteArray platform;
+    char platform_option[10] = "-platform";
+    int argc;
+    char* argv[4];
+};
 
-    // One copy per settings folder: two would each overwrite what the other
-    // saved. Without a usable folder nothing is saved, so nothing is guarded.
-    zelkora::desktop::SingleInstance instance(dir.path);
-    bool guarded = false;
-    if (dir.usable) {
-        const QString request = command ? QString::fromStdString(zelkora::cli::command_text(*command))
-                                        : QString::fromLatin1(zelkora::desktop::kRaiseRequest);
-        QString problem;
-        const auto contact = instance.claim_or_ask(request, kAnswerTimeoutMs, &problem);
-        switch (contact.claim) {
-            case zelkora::desktop::SingleInstance::Claim::Second:
-                return report_answer(command, contact.answer);
-            case zelkora::desktop::SingleInstance::Claim::Failed:
-                if (nothing_when_alone) return 0;
-                say(QStringLiteral("Zelkora: %1; another start will not find this one").arg(problem));
-                break;
-            case zelkora::desktop::SingleInstance::Claim::First:
-                if (nothing_when_alone) return 0;  // the lock goes with `instance`
-                guarded = true;
-                break;
+// Without a display the toolkit ends the process inside its constructor
+// (an abort, status 134), with lines of its own and this copy's lock left
+// behind. A start says so in one line instead, lets go of the lock and ends
+// with status 1. What the toolkit says meanwhile is held back, and passed on
+// once it has started after all.
+class NoDisplayExit {
+public:
+    explicit NoDisplayExit(desktop::SingleInstance& instance) {
+        instance_ = &instance;
+        previous_ = qInstallMessageHandler(&hold);
+    }
+    ~NoDisplayExit() {
+        qInstallMessageHandler(previous_);
+        for (const Held& message : held_) {
+            const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+            if (previous_) previous_(message.type, context, message.text);
         }
-        // Settings an earlier version left in the temporary folder.
-        const auto taken =
-            zelkora::desktop::take_over_settings(zelkora::config::legacy_config_dir_path(), dir.path,
-                                                 {QString::fromLatin1(zelkora::config::kConfigFileName),
-                                                  QString::fromLatin1(zelkora::schedule::kScheduleFileName)});
-        for (const QString& line : taken.diagnostics) say(line);
+        held_.clear();
+        instance_ = nullptr;
+    }
+    NoDisplayExit(const NoDisplayExit&) = delete;
+    NoDisplayExit& operator=(const NoDisplayExit&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+
+    static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtFatalMsg) end_without_display();
+        held_.push_back({type, QByteArray(context.category), text});
     }
 
-    // The toolkit sees only the program's name, so none of its own options
-    // (-platform, -reverse, -stylesheet) act, and the platform this session
-    // calls for.
-    QByteArray platform = zelkora::desktop::platform_for(zelkora::desktop::session_environment()).toLatin1();
-    char platform_option[] = "-platform";
-    int qt_argc = platform.isEmpty() ? 1 : 3;
-    char* qt_argv[] = {argv[0], platform_option, platform.data(), nullptr};
-    QApplication app(qt_argc, qt_argv);
+    [[noreturn]] static void end_without_display() {
+        // The platform's own first words, when it gave any ("could not connect to display :9").
+        QString reason;
+        for (auto it = held_.begin(); it != held_.end() && reason.isEmpty(); ++it)
+            if (it->category.startsWith("qt.qpa")) reason = it->text.simplified();
+        std::fprintf(stderr, "zelkora: no display%s; not started\n",
+                     reason.isEmpty() ? "" : qUtf8Printable(QStringLiteral(" (%1)").arg(reason)));
+        if (instance_) instance_->release();
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+
+    static inline desktop::SingleInstance* instance_ = nullptr;
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline std::vector<Held> held_;
+};
+
+// The toolkit, on its display.
+std::unique_ptr<QApplication> open_display(ToolkitArguments& arguments, Start& start) {
+    std::unique_ptr<QApplication> app;
+    {
+        const NoDisplayExit no_display(*start.instance);
+        app = std::make_unique<QApplication>(arguments.argc, arguments.argv);
+    }
     QApplication::setApplicationName(QStringLiteral("Zelkora"));
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        say(QString::fromLatin1(zelkora::desktop::kNativeWaylandNote));
+        base::print_line(QString::fromLatin1(desktop::kNativeWaylandNote));
+    return app;
+}
 
+// The program itself: the application object with its platform layers, on the
+// event loop until the exit sequence ends the process.
+int run(Start& start) {
     // Termination signals wait in a pipe until the exit sequence can run.
-    zelkora::desktop::ExitSignals exit_signals;
+    desktop::ExitSignals exit_signals;
 
     // Requests wait until the event loop runs: by then everything below is
     // ready for them.
-    if (guarded) {
+    if (start.guarded) {
         QString problem;
-        if (!instance.listen(&problem))
-            say(QStringLiteral("Zelkora: cannot take requests (%1); another start will not find this one")
-                    .arg(problem));
+        if (!start.instance->listen(&problem))
+            base::say(QStringLiteral("cannot take requests (%1); another start will not find this one").arg(problem));
     }
 
-    zelkora::QtTickScheduler scheduler;
-    auto sound = zelkora::desktop::make_sound_player();
+    QtTickScheduler scheduler;
+    auto sound = desktop::make_sound_player();
 
-    zelkora::ui::MainWindow window;
-    zelkora::AppDeps deps;
+    ui::MainWindow window;
+    AppDeps deps;
     deps.scheduler = &scheduler;
     deps.sound = sound.get();
-    deps.config_dir = dir.path;
-    deps.config_dir_usable = dir.usable;
-    deps.exit_process = [&instance](int code) {
-        instance.release();
+    deps.config_dir = start.dir.path;
+    deps.config_dir_usable = start.dir.usable;
+    deps.exit_process = [instance = start.instance.get()](int code) {
+        instance->release();
         std::fflush(nullptr);
         std::_Exit(code);
     };
-    deps.make_tray = zelkora::desktop::make_system_tray_icon;
+    deps.make_tray = desktop::make_system_tray_icon;
     deps.tray_after_first_frame = true;
-    deps.make_hotkeys = zelkora::desktop::make_global_hotkeys;
-    zelkora::TransparentTimerApp timer_app(&window, std::move(deps));
+    deps.make_hotkeys = desktop::make_global_hotkeys;
+    deps.make_notifier = desktop::make_desktop_notifier;
+    TransparentTimerApp timer_app(&window, std::move(deps));
     exit_signals.on_signal = [&timer_app](int) { timer_app.on_exit_request(); };
-    timer_app.take_requests(instance.server());
+    timer_app.take_requests(start.instance->server());
     timer_app.start_timer_on_startup();  // already running: changes nothing
     // No copy was running to take the command: this one carries it out.
-    if (command && zelkora::cli::when_alone(command->kind) == zelkora::cli::WhenAlone::StartAndCarryOut)
-        timer_app.carry_out(*command);
+    if (start.command && cli::when_alone(start.command->kind) == cli::WhenAlone::StartAndCarryOut)
+        timer_app.carry_out(*start.command);
     window.show();
-    return app.exec();
+    return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ignore_a_closed_output();
+    const cli::Invocation invocation = cli::read_command_line({argv + 1, argv + argc});
+    if (const auto status = answer_without_starting(invocation)) return *status;
+    Start start{invocation.command, {}, {}, false};
+    if (const auto status = prepare_settings_folder(start)) return *status;
+    if (const auto status = claim_or_ask(start)) return *status;
+    take_over_old_settings(start);
+    ToolkitArguments toolkit(argv[0]);
+    const std::unique_ptr<QApplication> app = open_display(toolkit, start);
+    return run(start);
 }

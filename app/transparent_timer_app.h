@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/file_saver.h"
 #include "config/config.h"
 #include "config/config_store.h"
 #include "desktop/global_hotkeys.h"
+#include "desktop/notifications.h"
 #include "desktop/sound.h"
 #include "desktop/tray.h"
 #include "schedule/editor_logic.h"
@@ -58,12 +60,16 @@ struct AppDeps {
     // The window system shows nothing of the main window, though it is shown
     // and not minimised (empty: desktop::window_fully_covered).
     std::function<bool(const QWidget*)> window_covered;
+    // The desktop's notification service, made when the first notice is due
+    // (empty, or nothing made: the tray's balloon).
+    std::function<std::unique_ptr<desktop::Notifier>()> make_notifier;
 };
 
 namespace schedule {
 class ScheduleTableModel;
 }
 namespace ui {
+class Announcer;
 class EntryEditor;
 class KeyDispatcher;
 class ScheduleWindow;
@@ -90,11 +96,9 @@ public:
     void load_config();
     void create_default_config();
     // False, with the file and the reason in *error, when the file could not
-    // be written. Makes the settings folder again first.
+    // be written, or the settings folder may not be used. Makes the settings
+    // folder again first.
     bool save_config(QString* error = nullptr);
-    // Makes CONFIG_DIR again (it may have been deleted meanwhile), with the
-    // start-up checks. False with the reason when it may not be used.
-    bool remake_config_dir(QString* reason);
     void restore_defaults_file_side();
     config::ScreenSize screen_size() const;
     // Start-up mode chosen in the settings window, once it has been opened.
@@ -110,6 +114,18 @@ public:
     void start_timer(std::optional<std::int64_t> preset_time = std::nullopt);
     void reset_timer();
     void counting_down_timer();
+
+    // ---- screen reader (app_announce.cpp)
+    // Says a change of state to a screen reader, whatever has the focus:
+    // one utterance per event.
+    ui::Announcer* announcer = nullptr;
+    void announce(const QString& text);
+    // The time display's text now.
+    QString shown_time() const;
+    // The title of the entry a schedule run counts now; empty outside a run.
+    QString counted_entry_title() const;
+    // "<what>：<title> <time>" for the entry a run counts, else "<what> <time>".
+    void announce_counted_entry(const char* what);
 
     // ---- time display (app_display.cpp)
     std::vector<double> font_sizes{0.22, 0.24, 0.26};
@@ -154,8 +170,6 @@ public:
         std::function<void(int entry, const QString& label)> relabel_menu_entry;  // entries 19, 20
         std::function<void(QPoint global)> show_context_menu;             // right click, sync window
     } hooks;
-    // Pointer routing for the window and every widget in it.
-    ui::WindowPointerFilter* pointer_filter = nullptr;
 
     // ---- sound (app_sound.cpp)
     QString alert_sound_file;
@@ -167,8 +181,6 @@ public:
     void _play_sound(const QString& sound_file);
     void toggle_alert_sound();
     void toggle_time_up_sound();
-    // A preview button: the first press plays, the next stops (whatever is playing).
-    void toggle_preview(bool& playing, const QString& sound_file);
     // A left press anywhere in the main window will stop all sounds (once).
     bool stop_on_click_installed() const;
 
@@ -184,10 +196,6 @@ public:
 
     // ---- schedule: entries, window, editor, CSV (app_schedule.cpp)
     ui::Dialogs dialogs;  // AppDeps::dialogs with the real ones filled in
-    // The window a box asked for from `origin` belongs to: `origin`'s window
-    // while it is shown, else the timer window, else none. A box belonging
-    // to a hidden window could open where nobody sees it.
-    QWidget* box_parent(QWidget* origin = nullptr) const;
     schedule::DeadlineList deadline_list;         // the working schedule
     schedule::DeadlineList loaded_deadline_list;  // read at start-up
     ui::ScheduleWindow* deadline_window = nullptr;
@@ -196,17 +204,23 @@ public:
     QPushButton* advance_button = nullptr;
     QPushButton* postpone_button = nullptr;
     QPushButton* schedule_button = nullptr;
-    schedule::ScheduleTableModel* deadline_model = nullptr;
-    std::unique_ptr<schedule::ScheduleStore> schedule_store;  // none when CONFIG_DIR is unusable
     void load_schedule_timers();
     // False, with the file and the reason in *error, when the file could not
-    // be written (after its "保存错误" box).
+    // be written (after its "保存错误" box), or the settings folder could not
+    // be made again.
     bool save_schedule_timers(QString* error = nullptr);
     void show_deadline_window(bool show_window = true);
     void hide_deadline_window();
     void on_treeview_double_click();
     void remove_deadline();
     void clear_deadline_list();
+    // Ctrl+Z in the schedule window (and "撤销" after a clear): the list as it
+    // was before the last clear, delete or import; again for the one before.
+    void undo_deadline_change();
+    // The lists as they were before each clear, delete or import, the last one
+    // at the back; at most kUndoDepth of them.
+    static constexpr std::size_t kUndoDepth = 20;
+    std::vector<schedule::DeadlineList> deadline_undo;
     void update_treeview();
     ui::EntryEditor* add_or_edit_deadline(std::optional<int> index = std::nullopt);
     // Saves into the entry the editor holds (by identity), or adds one.
@@ -225,7 +239,6 @@ public:
     void update_deadline_status() override;
     void cancel_timer();
     void update_buttons_state();
-    void tick_started(bool chained) override;
 
     // ---- keys and menu (app_menu.cpp)
     ui::KeyDispatcher* keys = nullptr;  // every shortcut, by scope (bind_events)
@@ -233,6 +246,8 @@ public:
     QMenu* more_time_menu = nullptr;    // its submenu "更多时间"
     void create_menu();
     void show_context_menu(QPoint global);
+    // The Menu key and Shift+F10 in `window`: the menu opens at it.
+    void show_context_menu_at(QWidget* window);
     void update_menu_item() override;
 
     // ---- settings window (app_settings.cpp)
@@ -250,43 +265,17 @@ public:
     std::unique_ptr<desktop::TrayIcon> tray_icon;  // none when making it failed
     void create_tray_icon();
     void show_window();
-    // "Zelkora", or the entry's title while a schedule run counts it.
-    QString tray_title() const;
-    // The title and the time left while a countdown counts, else the title.
-    QString tray_tooltip() const;
-    // Follows the display: called with every redraw of the time.
-    void update_tray_tooltip();
-    // Hidden, minimised, or covered by other windows.
-    bool window_out_of_sight() const;
-    // At the zero of a countdown: a notification, when the window is out of sight.
-    void notify_time_up();
 
     // ---- commands from outside: command line, global hotkeys (app_commands.cpp)
     std::unique_ptr<desktop::GlobalHotkeys> global_hotkeys;  // none without any hotkey
     // A command of the command line, carried out as its button or menu entry would.
     void carry_out(const cli::Command& command);
-    // Takes the keys of the "Hotkeys" section (again), one line for each that fails.
-    void register_hotkeys();
     // Takes the requests of later starts: each command by its text, and the
     // raise of a start without a command. A text that cannot be read is
     // refused; quit is answered before the exit sequence runs.
     void take_requests(desktop::InstanceServer& server);
 
-    // Another start of the program asked for the main window: un-minimised,
-    // shown and raised, its size and place as they are.
-    void bring_to_front();
-
-    // ---- saving as you go (app_saving.cpp)
-    // Each change is in its file soon after it is made, so that a crash or a
-    // power cut costs at most that much: the first change arms one write
-    // kSaveDelayMs later (a burst of changes rides along), and the file is
-    // written only when its text differs from what is on disk. The remaining
-    // time goes into the configuration at most once per kTimeSaveIntervalMs
-    // while counting; the exit sequence writes everything as it is.
-    static constexpr std::int64_t kSaveDelayMs = 1000;
-    static constexpr std::int64_t kTimeSaveIntervalMs = 60000;
-    void config_changed();
-    void schedule_changed();
+    // ---- saving (app_saving.cpp; the work is FileSaver's)
     // The desktop's checkpoint (its session is saved, not ended): both files
     // now, their failures on the output, and the program runs on.
     void save_all_files();
@@ -298,13 +287,43 @@ public:
     // an open box is closed, and failures are said on the output.
     void on_exit_request();
 
-    // TimerListener
-    void set_pause_glyph(bool paused) override;
-    void hide_error_label() override;
-
     const AppDeps& deps() const { return deps_; }
 
 private:
+    // ---- the inner workings of the operations above, by area
+    ui::WindowPointerFilter* pointer_filter = nullptr;  // pointer routing for the window and every widget in it
+    // A preview button: the first press plays, the next stops (whatever is playing).
+    void toggle_preview(bool& playing, const QString& sound_file);
+    // The window a box asked for from `origin` belongs to: `origin`'s window
+    // while it is shown, else the timer window, else none. A box belonging
+    // to a hidden window could open where nobody sees it.
+    QWidget* box_parent(QWidget* origin = nullptr) const;
+    schedule::ScheduleTableModel* deadline_model = nullptr;
+    // "Zelkora", or the entry's title while a schedule run counts it.
+    QString tray_title() const;
+    // The title and the time left while a countdown counts, else the title.
+    QString tray_tooltip() const;
+    // Follows the display: called with every redraw of the time.
+    void update_tray_tooltip();
+    // Hidden, minimised, or covered by other windows.
+    bool window_out_of_sight() const;
+    // At the zero of a countdown: a notification, when the window is out of
+    // sight, through the desktop's service, else as the tray's balloon.
+    void notify_time_up();
+    // Takes the keys of the "Hotkeys" section (again), one line for each that fails.
+    void register_hotkeys();
+    // Another start of the program asked for the main window: un-minimised,
+    // shown and raised, its size and place as they are.
+    void bring_to_front();
+    // Saving as you go: a change to keep (FileSaver writes it soon after).
+    void config_changed();
+    void schedule_changed();
+
+    // TimerListener
+    void set_pause_glyph(bool paused) override;
+    void hide_error_label() override;
+    void tick_started(bool chained) override;
+
     schedule::RunHooks run_hooks();
     // A held left button's motion: nothing until the press becomes a drag,
     // then the window system's move or resize, else move_window or on_resize.
@@ -314,31 +333,31 @@ private:
 
     // The configuration as the next save writes it, with this remaining time.
     config::SavedState saved_state(std::int64_t time_remaining) const;
-    // Writes its text (making the folder again first); remembers it as on disk.
-    bool write_config(const std::string& text, QString* error);
-    // The schedule that a save writes, and writing it.
-    const schedule::DeadlineList& schedule_to_save() const;
-    bool write_schedule(const std::string& text, QString* error);
-    // remake_config_dir, its failure told as the schedule file's.
-    bool remake_schedule_dir(QString* error);
-    void save_config_when_changed();
-    void save_schedule_when_changed();
-    void note_counting();
-    // One line per failure of a save as you go, not one every second.
-    void report_save_failure(QString& last, const QString& error);
+    // What FileSaver writes the files from.
+    FileSaver::Sources saving_sources();
+    // Keeps the working schedule as it is now for undo_deadline_change.
+    void remember_for_undo();
 
     // A label's last font fit: one window resize reaches resize_font through
     // each label's resize as well, and the fit is the costly part.
     struct FontFit {
-        int size = -1, height = -1, points = 0;
+        int size = -1, height = -1;
+        double share = -1;  // of the outline (ui::CachedTextLabel::outline_share)
+        int points = 0;
     };
-    static int fitted_points(FontFit& fit, int size, int height);
+    static int fitted_points(FontFit& fit, int size, int height, double share);
     FontFit time_fit_, clock_fit_;
+    // The outline the time display's digits are drawn with in the current
+    // mode and style, and fitting the font again when it changed.
+    double display_outline_share() const;
+    void refit_for_colours();
 
     AppDeps deps_;
-    std::unique_ptr<config::ConfigStore> store_;
+    std::unique_ptr<FileSaver> files_;  // the settings folder's two files
     std::optional<TickScheduler::Handle> clock_refresh_;
     QString tray_tooltip_shown_;
+    std::unique_ptr<desktop::Notifier> notifier_;
+    bool notifier_made_ = false;
     QPoint press_position_;     // of the last left press, in the window
     bool dragging_ = false;     // that press has become a drag
     bool system_drag_ = false;  // which the window system has taken over
@@ -346,16 +365,6 @@ private:
     // on_exit_request came while it runs: its boxes are lines on the output.
     bool unattended_ = false;
     std::function<void(QWidget*, const QString&, const QString&)> attended_error_;
-
-    std::unique_ptr<DeferredTask> config_save_;
-    std::unique_ptr<DeferredTask> schedule_save_;
-    std::string config_on_disk_;  // the text the file holds, as far as we know
-    std::string schedule_on_disk_;
-    std::int64_t saved_time_remaining_ = 0;  // last_time_remaining of the saves as you go
-    std::int64_t time_saved_at_ms_ = 0;
-    bool take_time_ = false;     // the next save takes the time afresh
-    QString config_save_error_;  // the last failure printed
-    QString schedule_save_error_;
 };
 
 }  // namespace zelkora

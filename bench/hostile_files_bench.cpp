@@ -107,7 +107,7 @@ struct Case {
 };
 
 std::string load_config_file(const QString& dir) {
-    config::ConfigStore store(dir, true, {"warning_time.wav", "time_up.wav"});
+    config::ConfigStore store(dir, {"warning_time.wav", "time_up.wav"});
     const config::Settings s = store.load_config({1920, 1080}, nullptr);
     return "width " + std::to_string(s.window_width) +
            (QFile::exists(store.config_file() + ".bak") ? ", kept as .bak" : "");

@@ -12,7 +12,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "base/diagnostics.h"
 #endif
 
 namespace zelkora::config {
@@ -55,7 +56,7 @@ FileSteps FileSteps::system() {
 namespace {
 
 bool fail(QString* error, int err) {
-    if (error != nullptr) *error = QString::fromLocal8Bit(std::strerror(err));
+    if (error != nullptr) *error = base::system_reason(err);
     return false;
 }
 

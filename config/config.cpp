@@ -5,11 +5,15 @@
 #include <limits>
 #include <system_error>
 
+#include "base/ascii_text.h"
+
 namespace zelkora::config {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+using base::is_digit;
+using base::trimmed;
 
 // nlohmann's writer recurses once per level, and a hand-edited file could nest
 // lists thousands deep; nothing we write comes anywhere near this.
@@ -50,22 +54,6 @@ bool nested_too_deep(std::string_view text) {
     }
     return false;
 }
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && is_blank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && is_blank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // 2^63 as a double: the first value beyond a 64-bit whole number.
 constexpr double kInt64Bound = 9223372036854775808.0;

@@ -8,8 +8,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cstdio>
 #include <utility>
+
+#include "base/diagnostics.h"
 
 namespace zelkora::config {
 
@@ -17,11 +18,6 @@ namespace {
 
 // Far beyond anything we write; a bigger file was not written by us.
 constexpr qint64 kMaxConfigBytes = 16 * 1024 * 1024;
-
-void diagnostic(const QString& line) {
-    std::printf("%s\n", qUtf8Printable(line));
-    std::fflush(stdout);
-}
 
 std::optional<QByteArray> read_whole(const QString& path) {
     QFile file(path);
@@ -46,15 +42,12 @@ QString resource_dir() {
 
 }  // namespace
 
-ConfigStore::ConfigStore(QString config_dir, bool usable, Builtins builtins)
-    : dir_(std::move(config_dir)), usable_(usable), builtins_(std::move(builtins)) {}
+ConfigStore::ConfigStore(QString config_dir, Builtins builtins)
+    : dir_(std::move(config_dir)), builtins_(std::move(builtins)) {}
 
 QString ConfigStore::config_file() const { return QDir(dir_).filePath(QString::fromLatin1(kConfigFileName)); }
 
 Settings ConfigStore::load_config(ScreenSize screen, const FileExists& file_exists) {
-    if (!usable_) {
-        return default_settings(builtins_, screen);
-    }
     const QString path = config_file();
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
@@ -72,21 +65,17 @@ Settings ConfigStore::load_config(ScreenSize screen, const FileExists& file_exis
     if (info.isFile()) {
         QFile::remove(backup);
         if (QFile::rename(path, backup)) {
-            diagnostic(QStringLiteral("Zelkora: unreadable configuration file kept as %1").arg(backup));
+            base::say(QStringLiteral("unreadable configuration file kept as %1").arg(backup));
         }
     }
     return create_default_config(screen, file_exists);
 }
 
 Settings ConfigStore::create_default_config(ScreenSize screen, const FileExists& file_exists) {
-    if (!usable_) {
-        return default_settings(builtins_, screen);
-    }
     const std::string text = fresh_config_text(builtins_);
     QString error;
     if (!write_file_atomically(config_file(), QByteArray::fromStdString(text), &error)) {
-        diagnostic(QStringLiteral("Zelkora: cannot write %1 (%2); running with default settings")
-                       .arg(config_file(), error));
+        base::say(QStringLiteral("cannot write %1 (%2); running with default settings").arg(config_file(), error));
         return default_settings(builtins_, screen);
     }
     // Read back what we just wrote from memory: reading the file again could
@@ -99,19 +88,10 @@ bool ConfigStore::save_config(const SavedState& state, QString* error) {
 }
 
 bool ConfigStore::save_serialized(const std::string& text, QString* error) {
-    if (!usable_) {
-        if (error != nullptr) {
-            *error = QStringLiteral("the settings folder %1 may not be used").arg(dir_);
-        }
-        return false;
-    }
     return write_file_atomically(config_file(), QByteArray::fromStdString(text), error);
 }
 
 Settings ConfigStore::restore_defaults(ScreenSize screen, const FileExists& file_exists) {
-    if (!usable_) {
-        return default_settings(builtins_, screen);
-    }
     QFile::remove(config_file());
     return create_default_config(screen, file_exists);
 }

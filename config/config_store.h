@@ -12,13 +12,11 @@ namespace zelkora::config {
 // fresh default files, atomic saves.
 class ConfigStore {
 public:
-    // `config_dir` is CONFIG_DIR; `usable` is false when the folder may not be
-    // used (cannot be created, a symbolic link, or another user's): then nothing
-    // is read or written and every value stays at its default.
-    ConfigStore(QString config_dir, bool usable, Builtins builtins);
+    // `config_dir` is CONFIG_DIR, checked by the caller (FileSaver does not
+    // come here for a folder that may not be used).
+    ConfigStore(QString config_dir, Builtins builtins);
 
     QString config_file() const;
-    bool usable() const { return usable_; }
     const Builtins& builtins() const { return builtins_; }
 
     // load_config: reads CONFIG_FILE; writes the fresh default file first when
@@ -43,7 +41,6 @@ public:
 
 private:
     QString dir_;
-    bool usable_;
     Builtins builtins_;
 };
 

@@ -1,5 +1,6 @@
 #include "desktop/private_dir.h"
 
+#include "base/diagnostics.h"
 #include "config/atomic_file.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #endif
 
@@ -22,12 +22,12 @@ namespace zelkora::desktop {
 namespace {
 
 PrivateDir refuse(const QString& path, const QString& why) {
-    return {path, false, QStringLiteral("Zelkora: settings folder %1 %2; settings will not be read or saved").arg(path, why),
+    return {path, false, QStringLiteral("settings folder %1 %2; settings will not be read or saved").arg(path, why),
             why};
 }
 
 #ifndef Q_OS_WIN
-QString system_reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+using base::system_reason;
 
 // Why a folder (as lstat saw it) is not one we may use; empty when it is.
 QString not_our_folder(const struct stat& st) {
@@ -144,7 +144,7 @@ TakeOver take_over_settings(const QString& from, const QString& to, const QStrin
     }
     if (const QString why = not_our_folder(old_dir); !why.isEmpty()) {
         result.diagnostics
-            << QStringLiteral("Zelkora: old settings folder %1 %2; nothing taken over").arg(from, why);
+            << QStringLiteral("old settings folder %1 %2; nothing taken over").arg(from, why);
         return result;
     }
     for (const QString& name : names) {
@@ -162,16 +162,16 @@ TakeOver take_over_settings(const QString& from, const QString& to, const QStrin
         const std::optional<QByteArray> bytes = read_regular_file(native, &why);
         if (bytes && !config::write_file_atomically(target, *bytes, &why)) {
             result.diagnostics
-                << QStringLiteral("Zelkora: cannot take over %1 into %2: %3").arg(source, target, why);
+                << QStringLiteral("cannot take over %1 into %2: %3").arg(source, target, why);
             continue;
         }
         if (!bytes) {
             result.diagnostics
-                << QStringLiteral("Zelkora: old settings file %1 not taken over: %2").arg(source, why);
+                << QStringLiteral("old settings file %1 not taken over: %2").arg(source, why);
             continue;
         }
         result.taken << name;
-        result.diagnostics << QStringLiteral("Zelkora: %1 taken over from %2").arg(target, source);
+        result.diagnostics << QStringLiteral("%1 taken over from %2").arg(target, source);
     }
     return result;
 }

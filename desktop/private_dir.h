@@ -6,12 +6,13 @@
 namespace zelkora::desktop {
 
 // The settings folder, checked before anything is read from it or written to
-// it. It lives in a temporary folder that every user may write to, so a folder
-// someone else put there (or a link to elsewhere) must not be trusted.
+// it. Wherever it lives (the user's configuration folder; on Windows the
+// temporary folder, which every user may write to), a folder someone else
+// put there, or a link to elsewhere, must not be trusted.
 struct PrivateDir {
     QString path;
     bool usable = false;
-    QString diagnostic;  // one line for standard output when not usable
+    QString diagnostic;  // one line to say (base::say) when not usable
     QString reason;      // why not, in a few words ("is a symbolic link")
 };
 
@@ -19,8 +20,8 @@ struct PrivateDir {
 // current user only, and checks that an existing one is ours.
 PrivateDir prepare_config_dir(const QString& path);
 
-// What take_over_settings did: the names it copied, and one line for standard
-// output per file taken over or left behind.
+// What take_over_settings did: the names it copied, and one line to say
+// (base::say) per file taken over or left behind.
 struct TakeOver {
     QStringList taken;
     QStringList diagnostics;

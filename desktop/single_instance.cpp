@@ -11,12 +11,19 @@
 #include <QTimer>
 
 #ifndef Q_OS_WIN
+#include <sys/un.h>
 #include <unistd.h>
 #endif
+
+#include "app/command_line.h"
 
 namespace zelkora::desktop {
 
 namespace {
+
+std::string_view as_view(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
 
 QString one_line(QString text) {
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -32,6 +39,15 @@ QString hashed_name(const QString& user, const QString& config_dir) {
         .arg(user,
              QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24)));
 }
+
+#ifndef Q_OS_WIN
+// The longest socket path the toolkit takes: two bytes fewer than a socket
+// address holds (108 on Linux). Both ends refuse a longer one, so a running
+// copy could neither listen on it nor be reached there.
+constexpr qsizetype kLongestSocketPath = sizeof(sockaddr_un::sun_path) - 2;
+
+bool fits_a_socket(const QString& path) { return QFile::encodeName(path).size() <= kLongestSocketPath; }
+#endif
 
 }  // namespace
 
@@ -94,20 +110,18 @@ void InstanceServer::serve(QLocalSocket* socket) {
             answer(socket, InstanceReply::failed(QStringLiteral("request too long")));
             return;
         }
-        const QString line = QString::fromUtf8(raw).trimmed();
-        const qsizetype space = line.indexOf(QLatin1Char(' '));
-        const QString command = space < 0 ? line : line.left(space);
-        const QString argument = space < 0 ? QString() : line.mid(space + 1).trimmed();
-        if (command.isEmpty()) {
+        const cli::RequestLine request = cli::read_request_line(as_view(raw));
+        if (request.word.empty()) {
             answer(socket, InstanceReply::failed(QStringLiteral("empty request")));
             return;
         }
+        const QString command = QString::fromStdString(request.word);
         const auto handler = handlers_.find(command);
         if (handler == handlers_.end()) {
             answer(socket, InstanceReply::failed(QStringLiteral("unknown command: %1").arg(command)));
             return;
         }
-        answer(socket, handler->second(argument));
+        answer(socket, handler->second(QString::fromStdString(request.argument)));
     });
 }
 
@@ -159,12 +173,10 @@ Try try_request(const QString& socket_name, const QString& request, const QDeadl
             return result;
         }
     }
-    const QString line = QString::fromUtf8(socket.readLine()).trimmed();
+    const cli::RequestLine reply = cli::read_request_line(as_view(socket.readLine()));
     result.answer.answered = true;
-    const qsizetype space = line.indexOf(QLatin1Char(' '));
-    const QString word = space < 0 ? line : line.left(space);
-    result.answer.ok = word == QStringLiteral("ok");
-    result.answer.text = space < 0 ? QString() : line.mid(space + 1);
+    result.answer.ok = reply.word == "ok";
+    result.answer.text = QString::fromStdString(reply.argument);
     return result;
 }
 
@@ -177,7 +189,8 @@ void pause_before_trying_again(const QDeadlineTimer& deadline) {
 InstanceAnswer ask_running_instance(const QString& socket_name, const QString& command,
                                     const QString& argument, int timeout_ms) {
     const QDeadlineTimer deadline(timeout_ms);
-    const QString request = argument.isEmpty() ? command : command + QLatin1Char(' ') + argument;
+    const QString request =
+        QString::fromStdString(cli::request_line_text({command.toStdString(), argument.toStdString()}));
     for (;;) {
         const Try attempt = try_request(socket_name, request, deadline);
         if (attempt.connected || deadline.hasExpired()) return attempt.answer;
@@ -237,14 +250,15 @@ QString SingleInstance::socket_name_for(const QString& config_dir) {
 #ifdef Q_OS_WIN
     return hashed_name(qEnvironmentVariable("USERNAME"), config_dir);
 #else
-    // A socket address holds 108 bytes, the final zero included, and the
-    // socket is first made in a folder named after it with 7 more characters.
     const QString beside = QDir(QDir::cleanPath(config_dir)).filePath(QStringLiteral("Zelkora.socket"));
-    if (QFile::encodeName(beside).size() < 96) return beside;
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty() || !QDir::isAbsolutePath(runtime)) runtime = QStringLiteral("/tmp");
-    return QDir(runtime).filePath(hashed_name(QString::number(::geteuid()), config_dir) +
-                                  QStringLiteral(".socket"));
+    if (fits_a_socket(beside)) return beside;
+    const QString name = hashed_name(QString::number(::geteuid()), config_dir) + QStringLiteral(".socket");
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
+        const QString there = QDir(runtime).filePath(name);
+        if (fits_a_socket(there)) return there;
+    }
+    return QDir(QStringLiteral("/tmp")).filePath(name);
 #endif
 }
 

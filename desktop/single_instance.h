@@ -17,7 +17,8 @@ namespace zelkora::desktop {
 // named pipe on Windows), one request per connection:
 //
 //   request  one line: "<command>" or "<command> <argument>", UTF-8, ending
-//            in a line feed, at most kMaxRequestBytes long
+//            in a line feed, at most kMaxRequestBytes long (both lines are
+//            read by cli::read_request_line)
 //   reply    one line, sent once the command has been carried out:
 //            "ok", "ok <text>" or "error <text>"
 //
@@ -134,9 +135,10 @@ public:
     void release();
 
     // The socket for a settings folder: per user and per folder. On Unix the
-    // socket sits in the folder itself when its path fits a socket address,
-    // else in the user's runtime folder (or /tmp) under a name made from the
-    // user and the folder; on Windows a pipe named likewise.
+    // socket sits in the folder itself when its path is short enough for a
+    // socket, else under a name made from the user and the folder in the
+    // user's runtime folder, or in /tmp when that is unset or too long too; on
+    // Windows a pipe named likewise.
     static QString socket_name_for(const QString& config_dir);
 
 private:

@@ -5,9 +5,9 @@
 
 #include <QFileInfo>
 
-#include <cstdio>
 #include <type_traits>
 
+#include "base/diagnostics.h"
 #include "desktop/sound.h"
 
 namespace zelkora::desktop {
@@ -152,8 +152,7 @@ private:
     void report_output_problem(const QString& reason) {
         if (reported_) return;
         reported_ = true;
-        std::printf("无法使用声音输出: %s\n", qUtf8Printable(reason));
-        std::fflush(stdout);
+        base::print_line(QString::fromUtf8("无法使用声音输出: %1").arg(reason));
     }
 
     const Canberra* ca_ = nullptr;  // loaded by the first open()

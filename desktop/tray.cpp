@@ -1,5 +1,6 @@
 #include "desktop/tray.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
@@ -26,6 +27,17 @@ public:
         QObject::connect(&icon_, &QSystemTrayIcon::messageClicked, &icon_, [this] {
             if (message_clicked_) message_clicked_();
         });
+        QObject::connect(&icon_, &QSystemTrayIcon::activated, &icon_,
+                         [this, activate = options.activate](QSystemTrayIcon::ActivationReason reason) {
+                             if (reason == QSystemTrayIcon::Trigger && activate) activate();
+                             // An XEmbed tray's right click has shown the menu
+                             // already, and most StatusNotifierItem hosts draw the
+                             // exported menu themselves; a host that only asks the
+                             // item for its menu (swaybar) gets it here, at the
+                             // pointer.
+                             if (reason == QSystemTrayIcon::Context && !menu_.isVisible())
+                                 menu_.popup(QCursor::pos());
+                         });
         icon_.show();
     }
     ~SystemTrayIcon() override { icon_.hide(); }

@@ -20,6 +20,8 @@ struct TrayOptions {
     QString title;      // hover title
     QString icon_path;  // image file
     std::vector<TrayItem> items;
+    // A left click on the icon, called as an item's action is (empty: nothing).
+    std::function<void()> activate;
 };
 
 // An icon in the system tray; destroying it takes it out of the tray.
@@ -28,9 +30,10 @@ public:
     virtual ~TrayIcon() = default;
     // The hover text, in place of the title.
     virtual void set_tooltip(const QString& /*text*/) {}
-    // A desktop notification: through the desktop's notification service
-    // where there is one, else a balloon beside the icon. A click on it calls
-    // `clicked`, as an item's action is called.
+    // A notification beside the icon (the toolkit's balloon, or the tray's
+    // own way of showing one). A click on it calls `clicked`, as an item's
+    // action is called. Where the desktop has a notification service, notices
+    // go there instead (notifications.h).
     virtual void show_message(const QString& /*title*/, const QString& /*text*/,
                               std::function<void()> /*clicked*/) {}
 };

@@ -12,4 +12,14 @@ bool covered_by(const QRect& area, const std::vector<QRect>& above) {
     return shown.isEmpty();
 }
 
+bool hidden_in_stack(const std::vector<StackedWindow>& stack) {
+    if (stack.empty()) return false;
+    const auto shown = [](const StackedWindow& window) { return window.mapped && window.input_output; };
+    if (!shown(stack.front())) return true;
+    std::vector<QRect> above;
+    for (auto it = stack.begin() + 1; it != stack.end(); ++it)
+        if (shown(*it)) above.push_back(it->rect);
+    return covered_by(stack.front().rect, above);
+}
+
 }  // namespace zelkora::desktop

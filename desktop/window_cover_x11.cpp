@@ -3,7 +3,6 @@
 
 #include <QWidget>
 
-#include <optional>
 #include <vector>
 
 #include "desktop/window_cover.h"
@@ -42,25 +41,21 @@ bool window_fully_covered(const QWidget* window) {
     std::vector<Asked> asked;
     for (int i = ours; i < count; ++i)
         asked.push_back({xcb_get_window_attributes(c, children[i]), xcb_get_geometry(c, children[i])});
-    std::optional<QRect> area;
-    std::vector<QRect> above;
+    std::vector<StackedWindow> ours_and_above;
     for (const Asked& a : asked) {
         x11::Reply<xcb_get_window_attributes_reply_t> attributes{
             xcb_get_window_attributes_reply(c, a.attributes, nullptr)};
         x11::Reply<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c, a.geometry, nullptr)};
-        const bool shown = attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
-                           attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
-        if (!area) {
-            if (!shown) return true;  // ours is not on the screen at all
-            area = QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
-                         geometry->height + 2 * geometry->border_width);
-            continue;
+        StackedWindow window;
+        if (attributes && geometry) {
+            window.mapped = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            window.input_output = attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+            window.rect = QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                                geometry->height + 2 * geometry->border_width);
         }
-        if (shown)
-            above.emplace_back(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
-                               geometry->height + 2 * geometry->border_width);
+        ours_and_above.push_back(window);
     }
-    return area && covered_by(*area, above);
+    return hidden_in_stack(ours_and_above);
 }
 
 }  // namespace zelkora::desktop

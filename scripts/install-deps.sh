@@ -20,8 +20,11 @@ packages=(
   # other desktops: GNOME's window manager on X11, monitors set by xrandr, a
   # Wayland compositor with Xwayland and the toolkit's Wayland platform
   mutter x11-xserver-utils weston xwayland qt6-wayland
-  # the accessibility bus and a reader for it (end-to-end tests)
-  dbus-daemon at-spi2-core python3-dbus python3-gi
+  # the accessibility bus and a reader for it (end-to-end tests); a screen
+  # reader that records what it would say (about 62 MiB and 40 s more)
+  dbus-daemon at-spi2-core python3-dbus python3-gi orca
+  # a desktop notification service, and the bus tools that watch and call it
+  dunst dbus-bin
   # the session end-to-end test's own session manager (XSMP)
   libsm-dev libice-dev
   # fonts for the glyphs, the Chinese texts and "Helvetica"
@@ -42,7 +45,7 @@ done
 check_e2e_tools() {
   local tool
   for tool in Xvfb xdotool xprop xwininfo xmessage openbox trayer import python3 pulseaudio pactl parec sox soxi mount umount dd \
-    mutter xrandr weston Xwayland od dbus-daemon; do
+    mutter xrandr weston Xwayland od dbus-daemon orca script dunst dunstctl dbus-send dbus-monitor; do
     command -v "$tool" >/dev/null || { echo "install-deps: $tool is still missing" >&2; exit 1; }
   done
   # A library the program is started with, not a command.

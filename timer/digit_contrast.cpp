@@ -30,4 +30,17 @@ DigitOutline digit_outline(Rgb text, Rgb background) {
                                                                         : DigitOutline::White;
 }
 
+double digit_outline_share(Rgb text, Rgb background) {
+    const double ratio = contrast_ratio(text, background);
+    if (ratio >= kMinimumDigitContrast) return 0;
+    return ratio < kFaintDigitContrast ? kThickOutlineShare : kThinOutlineShare;
+}
+
+Rgb focus_marker_colour(Rgb text, Rgb background) {
+    if (contrast_ratio(text, background) >= kMinimumDigitContrast) return text;
+    constexpr Rgb kBlack{0, 0, 0};
+    constexpr Rgb kWhite{255, 255, 255};
+    return contrast_ratio(kBlack, background) >= contrast_ratio(kWhite, background) ? kBlack : kWhite;
+}
+
 }  // namespace zelkora

@@ -25,4 +25,21 @@ enum class DigitOutline { None, Black, White };
 // stands out more from the digits' own colour. Their colour is never changed.
 DigitOutline digit_outline(Rgb text, Rgb background);
 
+// Digits whose colour stands out less than this are faint: their fill barely
+// shows, and the outline is what draws their shape.
+inline constexpr double kFaintDigitContrast = 2.0;
+
+// Thickness of the outline outside the digits' edge, as a share of the
+// font's pixel size: 0 without an outline, thin around digits that still show
+// by their own colour, thick enough to carry the shape around faint ones.
+inline constexpr double kThinOutlineShare = 1.0 / 48;
+inline constexpr double kThickOutlineShare = 1.0 / 20;
+double digit_outline_share(Rgb text, Rgb background);
+
+// The colour of a keyboard focus marker drawn on `background` beside text in
+// `text`: the text's own colour where that stands out from the background by
+// 3:1 (what a marker needs to be seen), else black or white, whichever stands
+// out more from the background.
+Rgb focus_marker_colour(Rgb text, Rgb background);
+
 }  // namespace zelkora

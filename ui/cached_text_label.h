@@ -15,26 +15,38 @@ namespace zelkora::ui {
 // painted by QLabel as usual.
 //
 // Digits whose colour stands out too little from the label's background
-// (below 3:1) are edged with a thin black or white outline, whichever stands
-// out more from the digits (timer/digit_contrast.h); their colour stays.
+// (below 3:1) are edged with a black or white outline, whichever stands out
+// more from the digits, thin where their fill still shows and thick where it
+// barely does (timer/digit_contrast.h); their colour stays.
 class CachedTextLabel : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
 
-    // Width of the outline for a font, in pixels: thin, growing with the size.
-    static qreal outline_width(const QFont& font);
+    // Width of an outline outside the digits' edge, in pixels, for a font
+    // and a share of its pixel size (timer/digit_contrast.h): at least one
+    // pixel, none for a share of 0.
+    static qreal outline_width(const QFont& font, double share);
+    // The share of the outline this label draws digits of `text` colour with
+    // on `background`.
+    static double outline_share(const QColor& text, const QColor& background);
 
     // The largest point size, at most `max_points` (and at least 1), at which
     // this label draws digits and colons of `font`'s family and weight whole
-    // in a box `height` pixels high, outline included.
-    static int fitting_point_size(QFont font, int max_points, int height);
+    // in a box `height` pixels high, with an outline of `outline_share`.
+    static int fitting_point_size(QFont font, int max_points, int height, double outline_share);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Given the focus (a Tab stop), it shows the keyboard focus marker
+    // along its edges (ui/focus_marker.h).
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    const QPixmap& glyph(QChar c, const QColor& color, const QColor& outline);
+    void paint_text(QPaintEvent* event);
+    const QPixmap& glyph(QChar c, const QColor& color, const QColor& outline, double share);
 
     QString cache_key_;  // font and device pixel ratio the pictures are for
     QHash<quint64, QPixmap> glyphs_;

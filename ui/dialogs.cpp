@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace zelkora::ui {
 
@@ -41,6 +42,18 @@ void error_box(QWidget* parent, const QString& title, const QString& text) {
     message_box(QMessageBox::Critical, parent, title, text);
 }
 
+bool information_box_with_take_back(QWidget* parent, const QString& title, const QString& text,
+                                    const QString& take_back) {
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QPushButton* back = box.addButton(take_back, QMessageBox::RejectRole);
+    // Enter and Escape keep what was done; only the button itself takes it back.
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == back;
+}
+
 Dialogs real_dialogs() {
     Dialogs d;
     d.save_file = [](QWidget* parent, const QString& initial_name, const QStringList& filters,
@@ -55,6 +68,7 @@ Dialogs real_dialogs() {
     };
     d.information = information_box;
     d.error = error_box;
+    d.information_with_take_back = information_box_with_take_back;
     return d;
 }
 
@@ -72,6 +86,14 @@ Dialogs Dialogs::with_defaults() const {
     if (!d.save_file) d.save_file = real.save_file;
     if (!d.open_file) d.open_file = real.open_file;
     if (!d.open_file_titled) d.open_file_titled = real.open_file_titled;
+    if (!d.information_with_take_back && d.information) {
+        d.information_with_take_back = [info = d.information](QWidget* parent, const QString& title,
+                                                              const QString& text, const QString&) {
+            info(parent, title, text);
+            return false;
+        };
+    }
+    if (!d.information_with_take_back) d.information_with_take_back = real.information_with_take_back;
     if (!d.information) d.information = real.information;
     if (!d.error) d.error = real.error;
     return d;

@@ -25,8 +25,14 @@ struct Dialogs {
     // Information and error boxes with a title and a text.
     std::function<void(QWidget* parent, const QString& title, const QString& text)> information;
     std::function<void(QWidget* parent, const QString& title, const QString& text)> error;
+    // An information box with a second button beside "OK" that offers to take
+    // back what it reports: true when that button was chosen.
+    std::function<bool(QWidget* parent, const QString& title, const QString& text, const QString& take_back)>
+        information_with_take_back;
 
-    // A copy with every empty member replaced by the real dialog.
+    // A copy with every empty member replaced by the real dialog; a box with
+    // a take-back button falls back on the information box given, where one
+    // was given (and then nothing is taken back).
     Dialogs with_defaults() const;
 };
 
@@ -39,6 +45,8 @@ Dialogs real_dialogs();
 // windows like those of real_dialogs(); returns when it is closed.
 void information_box(QWidget* parent, const QString& title, const QString& text);
 void error_box(QWidget* parent, const QString& title, const QString& text);
+bool information_box_with_take_back(QWidget* parent, const QString& title, const QString& text,
+                                    const QString& take_back);
 
 // Answers every open modal dialog (a message box, a file dialog) as if it
 // were cancelled, so that whoever waits for it goes on.

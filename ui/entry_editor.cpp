@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "schedule/number_text.h"
+#include "schedule/time_text.h"
 
 namespace zelkora::ui {
 
@@ -30,6 +31,13 @@ QLabel* caption(const char* text, QWidget* parent) {
     l->setContentsMargins(5, 0, 5, 0);
     return l;
 }
+
+// The fields in the order Tab goes through them: along row 1, then row 2.
+constexpr EditorField kTabOrder[] = {
+    EditorField::StartHour,       EditorField::StartMinute, EditorField::StartSecond,
+    EditorField::DurationMinutes, EditorField::DurationSeconds, EditorField::EndHour,
+    EditorField::EndMinute,       EditorField::EndSecond,
+};
 
 QHBoxLayout* centred_row() {
     auto* row = new QHBoxLayout;
@@ -113,6 +121,18 @@ EntryEditor::EntryEditor(std::optional<schedule::EntryId> entry, schedule::Edito
     rows->addLayout(row3);
     rows->addSpacerItem(gap(10));
 
+    // Named by the words beside them; Tab goes along row 1, then row 2.
+    QWidget* previous = nullptr;
+    for (const EditorField f : kTabOrder) {
+        QLineEdit* edit = field(f)->line_edit();
+        edit->setAccessibleName(field_name(f));
+        if (previous) setTabOrder(previous, edit);
+        previous = edit;
+    }
+    title_entry_->setAccessibleName(QString::fromUtf8("主题"));
+    setTabOrder(previous, title_entry_);
+    setTabOrder(title_entry_, save_button_);
+
     show_fields(logic_->fields());
     title_entry_->setText(QString::fromStdString(logic_->fields().title));
 
@@ -148,6 +168,32 @@ void EntryEditor::show_fields(const schedule::EditorFields& fields) {
 
 void EntryEditor::save() {
     if (on_save) on_save();
+}
+
+QString EntryEditor::field_name(EditorField f) {
+    switch (f) {
+        case EditorField::StartHour: return QString::fromUtf8("开始时间 时");
+        case EditorField::StartMinute: return QString::fromUtf8("开始时间 分");
+        case EditorField::StartSecond: return QString::fromUtf8("开始时间 秒");
+        case EditorField::DurationMinutes: return QString::fromUtf8("时长 分");
+        case EditorField::DurationSeconds: return QString::fromUtf8("时长 秒");
+        case EditorField::EndHour: return QString::fromUtf8("截止时间 时");
+        case EditorField::EndMinute: return QString::fromUtf8("截止时间 分");
+        case EditorField::EndSecond: return QString::fromUtf8("截止时间 秒");
+    }
+    return {};
+}
+
+std::optional<EditorField> EntryEditor::first_unreadable_field() const {
+    for (const EditorField f : kTabOrder)
+        if (!schedule::parse_whole_number(fields()[f])) return f;
+    return std::nullopt;
+}
+
+void EntryEditor::focus_field(EditorField f) {
+    QLineEdit* edit = field(f)->line_edit();
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
 }
 
 }  // namespace zelkora::ui

@@ -18,7 +18,8 @@ namespace zelkora::ui {
 // title. It owns its field values and its pending recomputation (both end with
 // the dialog), so several editors may be open side by side without touching
 // each other's fields. Saving is the application's: the button and Return
-// call `on_save`.
+// call `on_save`. Each field is named for a screen reader by the words beside
+// it, and Tab goes along the rows as they are drawn.
 class EntryEditor : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +39,13 @@ public:
     bool recompute_pending() const { return logic_->recompute_pending(); }
 
     SpinField* field(schedule::EditorField f) const { return spins_[static_cast<int>(f)]; }
+    // The words a screen reader reads a field by ("开始时间 时").
+    static QString field_name(schedule::EditorField f);
+    // The first field, in Tab order, whose text is not a whole number (what
+    // keeps a save from being taken); nothing when all are.
+    std::optional<schedule::EditorField> first_unreadable_field() const;
+    // Gives a field the focus, its text selected for typing over.
+    void focus_field(schedule::EditorField f);
     QLineEdit* title_entry() const { return title_entry_; }
     QPushButton* save_button() const { return save_button_; }
 

@@ -1,6 +1,11 @@
 #include "ui/glyph_button.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+
+#include "ui/focus_marker.h"
 
 namespace zelkora::ui {
 
@@ -10,7 +15,33 @@ constexpr int kPadding = 2;  // left and right of the glyph
 
 GlyphButton::GlyphButton(const QString& glyph, QWidget* parent) : QPushButton(glyph, parent) {
     setFlat(true);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void GlyphButton::keyPressEvent(QKeyEvent* event) {
+    // A dialog's buttons take Enter; these are in a window of their own kind.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void GlyphButton::mousePressEvent(QMouseEvent* event) {
+    note_pointer_press(this);
+    QPushButton::mousePressEvent(event);
+}
+
+void GlyphButton::focusInEvent(QFocusEvent* event) {
+    note_focus_in(this, event->reason());
+    QPushButton::focusInEvent(event);
+    if (parentWidget()) parentWidget()->update();
+}
+
+void GlyphButton::focusOutEvent(QFocusEvent* event) {
+    QPushButton::focusOutEvent(event);
+    if (parentWidget()) parentWidget()->update();
 }
 
 void GlyphButton::set_colors(const QString& bg, const QString& fg) {
@@ -49,6 +80,18 @@ void GlyphButton::paintEvent(QPaintEvent*) {
         picture_key_ = k;
     }
     QPainter(this).drawPixmap(0, 0, picture_);
+}
+
+void ButtonBar::paintEvent(QPaintEvent* event) {
+    Panel::paintEvent(event);
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->parentWidget() != this || !focused->isVisible() || !focus_marker_shown(focused))
+        return;
+    const QPalette& pal = palette();
+    QPainter p(this);
+    paint_focus_marker(p, QRectF(focused->geometry()).adjusted(-kFocusMarkerMargin, -kFocusMarkerMargin,
+                                                                kFocusMarkerMargin, kFocusMarkerMargin),
+                       focus_marker_colour(pal.color(QPalette::WindowText), pal.color(QPalette::Window)));
 }
 
 }  // namespace zelkora::ui

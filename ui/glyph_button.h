@@ -3,14 +3,19 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "ui/accessibility.h"
+
 namespace zelkora::ui {
 
 // A borderless button that shows one glyph on a flat background: no bevel, no
-// focus frame, no hover effect. Colours come from the palette (Button and
-// ButtonText). Colour-emoji glyphs are scaled from large bitmaps at every
-// draw, so the button keeps its picture and redraws it only when its glyph,
-// font, colours or size change: a resize drag repaints the whole window at
-// every step.
+// hover effect. Colours come from the palette (Button and ButtonText).
+// Colour-emoji glyphs are scaled from large bitmaps at every draw, so the
+// button keeps its picture and redraws it only when its glyph, font, colours
+// or size change: a resize drag repaints the whole window at every step.
+//
+// Tab and Shift+Tab reach it (a click leaves the focus where it was); Space,
+// Enter and Return press it. Its focus marker is drawn around it by the
+// ButtonBar that holds it.
 class GlyphButton : public QPushButton {
     Q_OBJECT
 public:
@@ -23,6 +28,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString key() const;
@@ -31,6 +40,18 @@ private:
     mutable QSize size_hint_;
     QString picture_key_;
     QPixmap picture_;
+};
+
+// The bar of glyph buttons: draws the keyboard focus marker around the
+// button (or other widget) in it that has the focus, in the room between
+// them, so that the buttons themselves look the same with and without it.
+class ButtonBar : public Panel {
+    Q_OBJECT
+public:
+    using Panel::Panel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace zelkora::ui

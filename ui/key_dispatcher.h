@@ -17,6 +17,8 @@ enum class KeyScope {
     MainWindow,      // only while the main window has the focus
     ScheduleWindow,  // only inside the schedule window
     EntryEditor,     // only inside an entry editor
+    SettingsWindow,  // only inside the settings window
+    SyncWindow,      // only inside a sync window
 };
 
 // Every keyboard shortcut of the program, dispatched from one table.

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShowEvent>
 #include <QTimer>
@@ -11,7 +12,9 @@
 
 #include "desktop/x11_window.h"
 #include "timer/timer_engine.h"
+#include "ui/accessibility.h"
 #include "ui/cached_text_label.h"
+#include "ui/focus_marker.h"
 #include "ui/glyph_button.h"
 #include "ui/tooltip.h"
 
@@ -58,6 +61,7 @@ Monitors desktop_monitors() {
 }
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    install_accessible_roles();
     positions_known = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     // Also what the window manager lets an edge resize come down to.
     setMinimumSize(kMinWidth, kMinHeight);
@@ -92,7 +96,7 @@ void MainWindow::build(const QString& bg, const QString& fg) {
     outer->setContentsMargins(5, 5, 5, 5);
     outer->setSpacing(0);
 
-    main_frame = new QFrame(this);
+    main_frame = new Panel(this);
     set_colors(main_frame, fg, bg);
     outer->addWidget(main_frame);
 
@@ -100,7 +104,7 @@ void MainWindow::build(const QString& bg, const QString& fg) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    time_frame = new QFrame(main_frame);
+    time_frame = new Panel(main_frame);
     set_colors(time_frame, fg, bg);
     auto* time_row = new QHBoxLayout(time_frame);
     time_row->setContentsMargins(0, 0, 0, 0);
@@ -110,6 +114,10 @@ void MainWindow::build(const QString& bg, const QString& fg) {
     time_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     set_colors(time_label, fg, bg);
     time_label->installEventFilter(this);
+    // The first Tab stop: a screen reader reads the time there, and Enter
+    // does what a double click on it does.
+    time_label->setFocusPolicy(Qt::TabFocus);
+    time_label->setAccessibleDescription(QStringLiteral("Press Enter to show or hide the title bar"));
     time_row->addWidget(time_label);
     // With the clock shown, the two labels share the height in the ratio of
     // their fonts (the clock's is 0.6 of the time's), so both sets of digits fit.
@@ -123,7 +131,7 @@ void MainWindow::build(const QString& bg, const QString& fg) {
     current_time_label->hide();
     column->addWidget(current_time_label, 3);
 
-    button_frame = new QFrame(main_frame);
+    button_frame = new ButtonBar(main_frame);
     set_colors(button_frame, fg, bg);
     auto* bar = new QHBoxLayout(button_frame);
     bar->setContentsMargins(3, 5, 3, 5);
@@ -140,7 +148,8 @@ void MainWindow::create_buttons(const QString& bg, const QString& fg) {
     error_label->installEventFilter(this);
     new ToolTip(error_label, QStringLiteral("提示音文件未找到"));
     error_label->setAccessibleName(QStringLiteral("提示音文件未找到"));
-    error_label->setAccessibleDescription(QStringLiteral("Click for how to fix the sound files"));
+    error_label->setAccessibleDescription(QStringLiteral("Press Enter for how to fix the sound files"));
+    error_label->setFocusPolicy(Qt::TabFocus);
     error_label->hide();
 
     // A screen reader says the tooltip's words, not the emoji.
@@ -166,6 +175,8 @@ void MainWindow::create_buttons(const QString& bg, const QString& fg) {
     deadline_button = make("\U0001F4C5", "Open Deadline Settings", "Open the schedule window");
     open_url_button = make("\U0001F310", "Open Associated URL", "Open the configured web address in the browser");
     for (auto* button : button_frame->findChildren<QPushButton*>()) set_button_colors(button, bg, fg);
+    // Tab goes along the bar as it is drawn: the warning glyph stands last.
+    setTabOrder(open_url_button, error_label);
     show_pause_action(false);
 }
 
@@ -193,6 +204,11 @@ bool MainWindow::button_bar_fits() const {
     const QSize bar = button_frame->sizeHint();  // the 5 px above and below included
     const QSize room = size() - QSize(10, 10);   // inside the window's margin
     return bar.width() <= room.width() && bar.height() < room.height();
+}
+
+void MainWindow::lay_out_now() {
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(main_frame), static_cast<QWidget*>(time_frame)})
+        if (w && w->layout()) w->layout()->activate();
 }
 
 void MainWindow::fit_button_bar() {
@@ -257,6 +273,19 @@ void MainWindow::reassert_above() {
     // A window manager forgets the state of a window it unmaps, now and then
     // after it read the state of the window mapped again.
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) desktop::ask_to_keep_above(windowHandle());
+}
+
+namespace {
+constexpr Qt::WindowStates kNotNormal = Qt::WindowFullScreen | Qt::WindowMaximized;
+}  // namespace
+
+QRect MainWindow::normal_place() const {
+    if ((windowState() & kNotNormal) && !normal_place_.isNull()) return normal_place_;
+    return QRect(outer_corner(), size());
+}
+
+void MainWindow::keep_normal_place() {
+    if (!(windowState() & kNotNormal)) normal_place_ = QRect(outer_corner(), size());
 }
 
 void MainWindow::place(QPoint corner, QSize size, bool frame_inside) {
@@ -346,6 +375,9 @@ void MainWindow::settle_frame() {
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     QWindow* handle = windowHandle();
+    // Sent before the window is mapped: a tiling window manager floats it
+    // from the start, and again after every frame change (which maps it anew).
+    if (handle && on_x11()) desktop::ask_to_float(handle);
     if (!handle || handle == watched_handle_) return;
     watched_handle_ = handle;
     handle->installEventFilter(this);
@@ -369,7 +401,23 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (!first_frame_drawn_) QTimer::singleShot(0, this, [this] { first_frame_drawn(); });
         return QWidget::eventFilter(watched, event);
     }
-    if (watched == time_label && event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::KeyPress && (watched == time_label || watched == error_label)) {
+        // Enter, Return or Space on the time display or the warning glyph does
+        // what the mouse does there.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool press = key->modifiers() == Qt::NoModifier &&
+                           (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
+        const std::function<void()>& action = watched == time_label ? on_time_label_double_click : on_error_label_click;
+        if (press && action) {
+            QTimer::singleShot(0, this, [action] { action(); });
+            return true;
+        }
+    } else if (watched == error_label && event->type() == QEvent::FocusIn) {
+        note_focus_in(error_label, static_cast<QFocusEvent*>(event)->reason());
+        button_frame->update();
+    } else if (watched == error_label && event->type() == QEvent::FocusOut) {
+        button_frame->update();
+    } else if (watched == time_label && event->type() == QEvent::FontChange) {
         fit_button_bar();
     } else if ((watched == time_label || watched == current_time_label) && event->type() == QEvent::Resize) {
         // The labels' boxes change with the clock and the bar shown or hidden
@@ -405,12 +453,17 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (on_resized) on_resized();
+    keep_normal_place();
+    // The bar steps aside (or back) first, and the labels take the room it
+    // leaves at once: the fonts fit the labels as they will be.
     fit_button_bar();
+    if (isVisible()) lay_out_now();
+    if (on_resized) on_resized();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
+    keep_normal_place();
     if (on_moved) on_moved();
 }
 

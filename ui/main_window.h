@@ -81,6 +81,10 @@ public:
     // while the window is too small to hold it below the digits.
     void set_button_bar_visible(bool visible);
     bool button_bar_fits() const;
+    // Lays the window out at once (a bar or clock shown or hidden a moment
+    // ago is laid out on the next turn of the event loop), so that the
+    // labels' boxes are what they will be.
+    void lay_out_now();
     // Places the warning glyph at the right end of the bar and shows it.
     void show_error_label();
 
@@ -102,6 +106,14 @@ public:
     // The window's outer top-left corner. A frameless window's own corner:
     // Qt may still subtract the margins of a frame it had a moment ago.
     QPoint outer_corner() const { return framed() ? pos() : geometry().topLeft(); }
+    // The window's outer rectangle as the user placed it: its outer corner and
+    // its own size. In full screen, or maximised (a tiling window manager
+    // tiles X11 windows as maximised), the one it had before and will return
+    // to: never a size the window system forced on it.
+    QRect normal_place() const;
+    // Notes the present place as the one to return to, before full screen is
+    // asked for.
+    void keep_normal_place();
     // Puts the window's outer top-left corner (its frame's, when it has one)
     // at `corner` and gives it this size (without the frame). With
     // `frame_inside`, a frame that would cross an edge of its monitor's
@@ -150,6 +162,7 @@ private:
     // once they are over.
     QTimer monitors_changed_;
     bool button_bar_wanted_ = true;
+    QRect normal_place_;  // the last place while neither full screen nor maximised
     bool first_frame_drawn_ = false;
 };
 

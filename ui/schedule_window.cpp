@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -64,10 +65,12 @@ ScheduleWindow::ScheduleWindow(schedule::ScheduleTableModel* model, QWidget* par
     tree->setMinimumHeight(header->sizeHint().height() + kVisibleRows * row_height +
                            2 * tree->frameWidth());
     tree->viewport()->installEventFilter(this);
+    tree->installEventFilter(this);
 
     // Ten buttons share 720 px: each may shrink down to its text.
     const auto button = [this](const char* text) {
         auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setAutoDefault(true);  // Enter presses it too, as Space does
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 8);
         return b;
@@ -123,6 +126,15 @@ bool ScheduleWindow::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && on_double_click) {
         // The first press has selected the row; the view goes on as usual.
         on_double_click();
+    }
+    if (watched == tree && event->type() == QEvent::KeyPress && on_double_click) {
+        // Enter on the table edits the selected row, as a double click does.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            on_double_click();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -40,7 +40,7 @@ public:
 
     // The window manager's close request (the window is hidden, not closed).
     std::function<void()> on_close_request;
-    // A double click of the left button in the table.
+    // A double click of the left button in the table, or Enter there.
     std::function<void()> on_double_click;
 
     // Rows of the current selection, top to bottom.

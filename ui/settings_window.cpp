@@ -146,18 +146,23 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent, Qt::Window | Q
 
     // 2-3. Start-up mode and default countdown, one block.
     column->addSpacing(10);
-    auto* modes = new QHBoxLayout;
-    modes->addWidget(label(text("默认计时模式:"), 12, this));
+    // The row is a container named by its label: a screen reader says the
+    // label as the focus comes to the radio buttons.
+    auto* mode_row = new QWidget(this);
+    mode_row->setAccessibleName(text("默认计时模式"));
+    auto* modes = new QHBoxLayout(mode_row);
+    modes->setContentsMargins(0, 0, 0, 0);
+    modes->addWidget(label(text("默认计时模式:"), 12, mode_row));
     modes_ = new QButtonGroup(this);
     const char* captions[] = {"从0开始计时", "从设定时间计时", "从退出前的剩余时间开始"};
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QRadioButton(text(captions[i]), this);
+        auto* button = new QRadioButton(text(captions[i]), mode_row);
         mode_buttons_[static_cast<std::size_t>(i)] = button;
         modes_->addButton(button, i);
         modes->addWidget(button);
     }
     modes->addStretch();
-    column->addLayout(modes);
+    column->addWidget(mode_row);
     // Whatever checked the button: a click, the arrow keys, a screen reader's
     // toggle action or a program. What is shown is what is saved.
     connect(modes_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
@@ -165,10 +170,15 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent, Qt::Window | Q
             on_mode_chosen(QString::fromLatin1(kModes[static_cast<std::size_t>(id)]));
     });
     auto* countdown = row(column, 10);
-    countdown->addWidget(label(text("设定倒计时时间:"), 12, this));
+    QLabel* countdown_label = label(text("设定倒计时时间:"), 12, this);
+    countdown->addWidget(countdown_label);
     hours_entry = number_field(this);
     minutes_entry = number_field(this);
     seconds_entry = number_field(this);
+    countdown_label->setBuddy(hours_entry);
+    hours_entry->setAccessibleName(text("设定倒计时时间 时"));
+    minutes_entry->setAccessibleName(text("设定倒计时时间 分"));
+    seconds_entry->setAccessibleName(text("设定倒计时时间 秒"));
     countdown->addWidget(hours_entry);
     countdown->addWidget(label(text("时"), 12, this));
     countdown->addWidget(minutes_entry);
@@ -178,26 +188,36 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent, Qt::Window | Q
     countdown->addStretch();
     column->addSpacing(10);
 
-    const auto path_row = [&](QWidget* head, QLineEdit*& field, QPushButton* right) {
+    // A field between its head (a button or a label) and a glyph button, in
+    // that order for Tab as on the screen.
+    const auto path_row = [&](QWidget* head, QLineEdit*& field, QPushButton* right, const QString& name) {
         auto* r = row(column, 10);
         r->addWidget(head);
         field = new QLineEdit(this);
         field->setFont(helvetica(12));
+        field->setAccessibleName(name);
+        if (auto* head_label = qobject_cast<QLabel*>(head)) head_label->setBuddy(field);
         r->addWidget(field, 1);
         r->addWidget(right);
+        setTabOrder(field, right);
     };
 
     // 4. Time-up sound.
     choose_time_up_button = new QPushButton(text("选择结束音"), this);
     choose_time_up_button->setFont(helvetica(12));
     time_up_preview_button = small_button(text("\u25B6\uFE0F"), this);
-    path_row(choose_time_up_button, time_up_sound_entry, time_up_preview_button);
+    time_up_preview_button->setAccessibleName(text("试听结束音"));
+    path_row(choose_time_up_button, time_up_sound_entry, time_up_preview_button, text("结束音文件"));
 
     // 5. Alert time.
     auto* alert = row(column, 10);
-    alert->addWidget(label(text("设定倒计时剩余:"), 12, this));
+    QLabel* alert_label = label(text("设定倒计时剩余:"), 12, this);
+    alert->addWidget(alert_label);
     alert_minutes_entry = number_field(this);
     alert_seconds_entry = number_field(this);
+    alert_label->setBuddy(alert_minutes_entry);
+    alert_minutes_entry->setAccessibleName(text("设定倒计时剩余 分"));
+    alert_seconds_entry->setAccessibleName(text("设定倒计时剩余 秒"));
     alert->addWidget(alert_minutes_entry);
     alert->addWidget(label(text("分"), 12, this));
     alert->addWidget(alert_seconds_entry);
@@ -208,11 +228,13 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent, Qt::Window | Q
     choose_alert_button = new QPushButton(text("选择提示音"), this);
     choose_alert_button->setFont(helvetica(12));
     alert_preview_button = small_button(text("\u25B6\uFE0F"), this);
-    path_row(choose_alert_button, alert_sound_entry, alert_preview_button);
+    alert_preview_button->setAccessibleName(text("试听提示音"));
+    path_row(choose_alert_button, alert_sound_entry, alert_preview_button, text("提示音文件"));
 
     // 7. Web address.
     url_button = small_button(text("\U0001F310"), this);
-    path_row(label(text("打开关联网址:"), 12, this), url_entry, url_button);
+    url_button->setAccessibleName(text("打开关联网址"));
+    path_row(label(text("打开关联网址:"), 12, this), url_entry, url_button, text("关联网址"));
 
     // 8. The three buttons, centred.
     column->addStretch();
@@ -231,6 +253,11 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent, Qt::Window | Q
 
 void SettingsWindow::place_on_screen(QSize screen) {
     move(screen.width() / 2 - kWidth / 2, screen.height() / 2 - kHeight / 2);
+}
+
+void SettingsWindow::press_enter() {
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    (focused && focused->isEnabled() ? focused : ok_button)->click();
 }
 
 void SettingsWindow::set_mode(const QString& mode) {

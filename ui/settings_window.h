@@ -38,6 +38,10 @@ std::optional<std::int64_t> seconds_from_fields(const QString& minutes, const QS
 // "默认参数设置": the start-up mode, the default countdown, the alert time, the
 // two sound files, the web address, and the buttons below. It only shows and
 // reports; the application object decides what each button does.
+//
+// A screen reader reads each field by the words beside it, the radio buttons
+// under their group's label and the glyph buttons by what they do; Tab goes
+// along each row as it is drawn.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
@@ -75,6 +79,9 @@ public:
     QPushButton* defaults_button = nullptr;        // "默认"
     QPushButton* about_button = nullptr;           // "关于"
     QPushButton* ok_button = nullptr;              // "确定"
+
+    // Enter and Return: the focused push button is pressed, else "确定".
+    void press_enter();
 
 private:
     std::array<QRadioButton*, 3> mode_buttons_{};

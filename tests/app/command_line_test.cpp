@@ -33,7 +33,6 @@ TEST(CommandLine, ReadsEachCommandAndPassesOverTheToolkitsOptions) {
          Action::Run,
          Command{CommandKind::Start, 600}},
         {{"--help"}, Action::Help, std::nullopt},
-        {{"--pause", "--help"}, Action::Help, std::nullopt},
         {{"--version"}, Action::Version, std::nullopt},
     };
     for (const RunCase& c : cases) {
@@ -65,6 +64,9 @@ TEST(CommandLine, AProblemIsOneLineNamingIt) {
         {{"--start", "0"}, "zelkora: --start: the duration \"0\" is no time at all"},
         {{"--start", "100h"}, "zelkora: --start: the duration \"100h\" is longer than 99:59:59"},
         {{"--help", "--bogus"}, "zelkora: unknown option \"--bogus\" (see zelkora --help)"},
+        {{"--pause", "--help"}, "zelkora: --pause and --help are two commands: give one at a time"},
+        {{"--help", "--start", "5m"}, "zelkora: --help and --start are two commands: give one at a time"},
+        {{"--version", "--help"}, "zelkora: --version and --help are two commands: give one at a time"},
     };
     for (const auto& [args, line] : cases) {
         const Invocation read = read_command_line(args);
@@ -154,6 +156,47 @@ TEST(CommandText, EveryCommandReadsBackFromItsLine) {
     for (const char* line :
          {"", "pause ", "start", "start 0", "start 25m", "start -1", "start 360000", "hello"})
         EXPECT_FALSE(command_from_text(line).has_value()) << line;
+}
+
+// Both ends of the channel read their lines with it: the running copy its
+// requests, the asking copy the reply.
+TEST(RequestLine, AWordThenAnArgumentWithoutTheSpaceAround) {
+    const struct {
+        const char* line;
+        RequestLine read;
+    } cases[] = {
+        {"raise\n", {"raise", ""}},
+        {"start 90\r\n", {"start", "90"}},
+        {" \tstart   90 \n", {"start", "90"}},
+        {"error cannot read \"start 9x\"\n", {"error", "cannot read \"start 9x\""}},
+        {"start\t90", {"start\t90", ""}},  // one word: only a space parts them
+        {"\n", {"", ""}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(read_request_line(c.line), c.read) << c.line;
+        if (c.read.word.empty()) continue;
+        EXPECT_EQ(read_request_line(request_line_text(c.read)), c.read) << c.line;
+    }
+}
+
+TEST(RequestLine, ACommandIsItsWordWithTheArgumentItTakes) {
+    const struct {
+        RequestLine request;
+        std::optional<Command> command;
+    } cases[] = {
+        {{"pause", ""}, Command{CommandKind::Pause}},
+        {{"start", "90"}, Command{CommandKind::Start, 90}},
+        {{"pause", "now"}, std::nullopt},
+        {{"start", ""}, std::nullopt},
+        {{"start", "25m"}, std::nullopt},  // whole seconds only
+        {{"raise", ""}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(command_from_request(c.request), c.command) << request_line_text(c.request);
+        if (c.command) {
+            EXPECT_EQ(command_request(*c.command), c.request);
+        }
+    }
 }
 
 TEST(CommandText, EachCommandHasANameOfItsOwnAtTheFrontOfItsText) {

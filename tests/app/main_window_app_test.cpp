@@ -109,11 +109,15 @@ TEST(SizePresets, SmallMediumNormalFullOnThisScreen) {
     EXPECT_EQ(QRect(w->pos(), w->size()), *ui::preset_geometry("small", screen)->rect);
     EXPECT_EQ(w->size(), QSize(100, 33));
     EXPECT_EQ(w->x(), static_cast<int>(screen.width() / 4.0 * 3));
-    EXPECT_EQ(app.font_size.pointSize(), 24);  // resize_font ran: int(100 * 0.24)
+    // resize_font ran: int(100 * 0.24), or less where the digits would not be
+    // whole in the height the window leaves them (outline included).
+    EXPECT_LE(app.font_size.pointSize(), 24);
+    EXPECT_GE(app.font_size.pointSize(), 12);
 
     app.set_window_size("medium");
     EXPECT_EQ(QRect(w->pos(), w->size()), *ui::preset_geometry("medium", screen)->rect);
-    EXPECT_EQ(app.font_size.pointSize(), 48);
+    EXPECT_LE(app.font_size.pointSize(), 48);  // int(200 * 0.24) at most
+    EXPECT_GE(app.font_size.pointSize(), 30);
 
     // "normal" shows the clock label and relabels entry 20; again leaves it shown.
     EXPECT_FALSE(app.show_current_time);

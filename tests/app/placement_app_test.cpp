@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <functional>
+
 #include "support/app_fixture.h"
 
 namespace zelkora {
@@ -95,6 +97,31 @@ TEST(SavedPosition, TheLoadedOneWhereTheWindowSystemKeepsItsPlace) {
     const std::string saved = h.read_config();
     EXPECT_NE(saved.find("\"x\": 100,"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"y\": 200,"), std::string::npos) << saved;
+}
+
+TEST(SavedPosition, InFullScreenOrMaximisedThePlaceItWillReturnTo) {
+    const struct {
+        const char* what;
+        std::function<void(TransparentTimerApp&, ui::MainWindow&)> act;
+    } cases[] = {
+        {"full screen", [](TransparentTimerApp& app, ui::MainWindow&) { app.set_window_size("full"); }},
+        // As a tiling window manager tiles a window it does not float.
+        {"maximised by the window system",
+         [](TransparentTimerApp&, ui::MainWindow& w) { w.setWindowState(Qt::WindowMaximized); }},
+    };
+    for (const auto& c : cases) {
+        AppHarness h;
+        h.write_config(R"({"Window": {"width": 300, "height": 120, "x": 100, "y": 200}})");
+        auto& app = h.start();
+        h.window->show();
+        c.act(app, *h.window);
+        QCoreApplication::processEvents();
+        ASSERT_NE(h.window->size(), QSize(300, 120)) << c.what;
+        app.on_close();
+        const std::string saved = h.read_config();
+        for (const char* key : {"\"width\": 300,", "\"height\": 120,", "\"x\": 100,", "\"y\": 200,"})
+            EXPECT_NE(saved.find(key), std::string::npos) << c.what << ": " << key << " in " << saved;
+    }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "schedule/schedule_file.h"
 #include "tests/ui/schedule_test_support.h"
+#include "ui/key_dispatcher.h"
 #include "ui/schedule_window.h"
 
 namespace zelkora {
@@ -235,6 +237,79 @@ TEST_F(CsvCase, ACancelledImportStillRefreshes) {
     EXPECT_EQ(log.open_calls, 1);
     EXPECT_EQ(log.boxes(), 0);
     EXPECT_EQ(app->deadline_list[1].status, schedule::kStatusPassed);
+}
+
+// ---- taking back a clear, a delete or an import
+
+// Ctrl+Z in the schedule window, and "撤销" in the box after a clear, bring
+// back the list as it was before the last of them (one at a time, the last
+// first); the schedule file follows, as after every change.
+TEST_F(CsvCase, CtrlZTakesBackTheLastClearDeleteOrImportAndTheFileFollows) {
+    const auto titles = [&] {
+        QStringList t;
+        for (const schedule::DeadlineEntry& e : app->deadline_list) t << QString::fromStdString(e.title);
+        return t.join(',');
+    };
+    const QString both = titles();
+    ASSERT_EQ(both, QString::fromUtf8("早会,写作"));
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
+        QTest::keyClick(app->tree, k, mods);
+    };
+
+    app->tree->selectRow(0);
+    key(Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(titles(), QString::fromUtf8("写作"));
+    key(Qt::Key_Z);
+    EXPECT_EQ(titles(), both);
+
+    const QString path = out.filePath(QStringLiteral("in.csv"));
+    write_file(path, "header\r\n1,09:30:00,10:30:00,,读书\r\n");
+    log.open_answer = path;
+    key(Qt::Key_I);
+    EXPECT_EQ(titles(), QString::fromUtf8("早会,写作,读书"));
+    key(Qt::Key_Z);
+    EXPECT_EQ(titles(), both);
+
+    log.take_back_answer = true;  // the box's "撤销"
+    key(Qt::Key_X);
+    EXPECT_EQ(titles(), both);
+    EXPECT_EQ(log.take_back_offers, QStringList{QString::fromUtf8("撤销")});
+    EXPECT_EQ(log.infos.back().title, QString::fromUtf8("清空成功"));
+    log.take_back_answer = false;
+    key(Qt::Key_X);
+    EXPECT_EQ(titles(), QString());
+    key(Qt::Key_X);  // nothing cleared: nothing to take back is offered
+    EXPECT_EQ(log.take_back_offers.size(), 2);
+    key(Qt::Key_Z);
+    EXPECT_EQ(titles(), both);
+
+    for (int i = 0; i < 2; ++i) {
+        app->tree->selectRow(0);
+        key(Qt::Key_Delete, Qt::NoModifier);
+    }
+    EXPECT_EQ(titles(), QString());
+    key(Qt::Key_Z);
+    EXPECT_EQ(titles(), QString::fromUtf8("写作"));
+    key(Qt::Key_Z);
+    EXPECT_EQ(titles(), both);
+    key(Qt::Key_Z);  // nothing left to take back
+    EXPECT_EQ(titles(), both);
+
+    h.seconds(2);
+    const QString saved = QString::fromUtf8(read_file(schedule_file(h)));
+    EXPECT_TRUE(saved.contains(QString::fromUtf8("早会")) && saved.contains(QString::fromUtf8("写作"))) << saved.toStdString();
+    EXPECT_FALSE(saved.contains(QString::fromUtf8("读书")));
+}
+
+// "提前开始(a)" has its key, as its three neighbours have theirs.
+TEST_F(CsvCase, CtrlARunsTheAdvanceButton) {
+    const ui::KeyDispatcher::Action* action = app->keys->find(Qt::CTRL | Qt::Key_A, app->deadline_window);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(app->keys->find(Qt::CTRL | Qt::Key_A, h.window.get()), nullptr);
+    // With no run, advancing has nothing to advance from, and says so.
+    QTest::keyClick(app->tree, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(log.infos.size(), 1u);
+    EXPECT_EQ(log.infos[0].text, QString::fromUtf8("全部计划计时已经完成。"));
 }
 
 }  // namespace

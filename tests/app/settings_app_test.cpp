@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -328,6 +329,86 @@ TEST_F(SettingsCase, TheLateRefreshDoesNothingOnceTheWindowIsClosed) {
     again->minutes_entry->setText(QStringLiteral("44"));
     h.clock.advance(100);
     EXPECT_EQ(again->minutes_entry->text(), QStringLiteral("44"));
+}
+
+// A screen reader reads each field by the words beside it, the radio buttons
+// under their group's label, the glyph buttons by what they do; Tab goes
+// along each row as it is drawn (the buttons after their fields).
+TEST_F(SettingsCase, FieldsAndGlyphButtonsAreNamedAndTabGoesAlongEachRow) {
+    start();
+    ui::SettingsWindow* w = open();
+    const std::pair<QWidget*, const char*> names[] = {
+        {w->hours_entry, "设定倒计时时间 时"},
+        {w->minutes_entry, "设定倒计时时间 分"},
+        {w->seconds_entry, "设定倒计时时间 秒"},
+        {w->alert_minutes_entry, "设定倒计时剩余 分"},
+        {w->alert_seconds_entry, "设定倒计时剩余 秒"},
+        {w->time_up_sound_entry, "结束音文件"},
+        {w->alert_sound_entry, "提示音文件"},
+        {w->url_entry, "关联网址"},
+        {w->time_up_preview_button, "试听结束音"},
+        {w->alert_preview_button, "试听提示音"},
+        {w->url_button, "打开关联网址"},
+        {w->mode_button(0)->parentWidget(), "默认计时模式"},
+    };
+    for (const auto& [widget, name] : names) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(iface, nullptr) << name;
+        EXPECT_EQ(iface->text(QAccessible::Name), u(name));
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(w->mode_button(i)->parentWidget(), w->mode_button(0)->parentWidget());
+
+    QApplication::setActiveWindow(w);
+    const std::vector<QWidget*> order{w->hours_entry,           w->minutes_entry,
+                                      w->seconds_entry,         w->choose_time_up_button,
+                                      w->time_up_sound_entry,   w->time_up_preview_button,
+                                      w->alert_minutes_entry,   w->alert_seconds_entry,
+                                      w->choose_alert_button,   w->alert_sound_entry,
+                                      w->alert_preview_button,  w->url_entry,
+                                      w->url_button,            w->defaults_button,
+                                      w->about_button,          w->ok_button};
+    order.front()->setFocus(Qt::TabFocusReason);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+    }
+}
+
+// Escape does what the close box does; Enter what "确定" does, or presses
+// the push button that has the focus.
+TEST_F(SettingsCase, EscapeClosesEnterTakesTheValuesOrPressesAFocusedButton) {
+    start();
+    ui::SettingsWindow* w = open();
+    w->minutes_entry->setText(QStringLiteral("07"));
+    QTest::keyClick(w->minutes_entry, Qt::Key_Escape);
+    flush_deletes();
+    EXPECT_EQ(app->settings_window, nullptr);
+    EXPECT_EQ(app->settings.default_time, 1200);  // nothing applied
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        w = open();
+        w->minutes_entry->setText(QStringLiteral("07"));
+        QTest::keyClick(w->seconds_entry, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        flush_deletes();
+        EXPECT_EQ(app->settings_window, nullptr) << key;
+        EXPECT_EQ(app->settings.default_time, 7 * 60) << key;
+        app->settings.default_time = 1200;
+    }
+
+    // On "确定" itself, and on "默认", which restores the defaults and stays.
+    w = open();
+    w->minutes_entry->setText(QStringLiteral("09"));
+    QApplication::setActiveWindow(w);
+    w->defaults_button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->defaults_button, Qt::Key_Return);
+    h.clock.advance(100);
+    EXPECT_EQ(app->settings_window, w);
+    EXPECT_EQ(w->minutes_entry->text(), QStringLiteral("20"));
+    w->ok_button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->ok_button, Qt::Key_Return);
+    flush_deletes();
+    EXPECT_EQ(app->settings_window, nullptr);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SettingsCase, AboutOpensTheAboutBox) {

@@ -25,6 +25,24 @@ struct RecordingTray : desktop::TrayIcon {
     }
 };
 
+// A desktop notification service that notes every notice, or refuses them all.
+struct RecordingNotifier : desktop::Notifier {
+    std::vector<QString>* notices;
+    std::function<void()>* clicked;
+    bool refuses;
+    RecordingNotifier(std::vector<QString>* n, std::function<void()>* c, bool r)
+        : notices(n), clicked(c), refuses(r) {}
+    void notify(const QString& title, const QString& text, std::function<void()> on_click,
+                std::function<void()> unavailable) override {
+        if (refuses) {
+            unavailable();
+            return;
+        }
+        notices->push_back(title + QStringLiteral(": ") + text);
+        *clicked = std::move(on_click);
+    }
+};
+
 // A harness whose tray factory keeps what it was asked to show.
 struct TrayCase : ::testing::Test {
     AppHarness h;
@@ -34,10 +52,21 @@ struct TrayCase : ::testing::Test {
     std::optional<desktop::TrayOptions> options;
     QString failure;  // non-empty: the factory fails with it
     bool after_first_frame = false;
+    // A notification service: none, one that shows notices, or one that refuses them.
+    enum class Service { None, Shows, Refuses } service = Service::None;
+    std::vector<QString> notices;  // what the service showed
+    std::function<void()> notice_clicked;
+    int notifiers_made = 0;
 
     TransparentTimerApp& start() {
         h.adjust_deps = [this](AppDeps& deps) {
             deps.tray_after_first_frame = after_first_frame;
+            if (service != Service::None)
+                deps.make_notifier = [this]() -> std::unique_ptr<desktop::Notifier> {
+                    ++notifiers_made;
+                    return std::make_unique<RecordingNotifier>(&notices, &notice_clicked,
+                                                               service == Service::Refuses);
+                };
             deps.window_covered = [this](const QWidget*) { return covered; };
             deps.make_tray = [this](const desktop::TrayOptions& s,
                                     QString* error) -> std::unique_ptr<desktop::TrayIcon> {
@@ -64,7 +93,8 @@ TEST_F(TrayCase, NameTitleIconAndThreeItemsInOrder) {
     EXPECT_EQ(options->icon_path, app.icon_path);
     EXPECT_EQ(QFileInfo(options->icon_path).fileName(), "Zelkora.ico");
     ASSERT_EQ(options->items.size(), 3u);
-    EXPECT_EQ(options->items[0].label, QString::fromUtf8("显示 Ctrl+B"));
+    // Ctrl+B opens the sync window: 显示 has no key of its own to show.
+    EXPECT_EQ(options->items[0].label, QString::fromUtf8("显示"));
     EXPECT_EQ(options->items[1].label, QString::fromUtf8("设置 Ctrl+D"));
     EXPECT_EQ(options->items[2].label, QString::fromUtf8("退出 Ctrl+Q"));
 }
@@ -132,6 +162,17 @@ TEST_F(TrayCase, ShowBringsTheSmallFramelessWindowBackFramedInTheNormalSize) {
     EXPECT_EQ(h.window->pos(), QPoint((screen.width - 466) / 2, (screen.height - 300) / 2));
     EXPECT_TRUE(app.show_current_time);
     EXPECT_FALSE(app.titlebar_visible);  // left as it was
+}
+
+TEST_F(TrayCase, ALeftClickOnTheIconShowsTheWindowOnTheNextTurn) {
+    start();
+    h.window->hide();
+    ASSERT_TRUE(options->activate);
+    options->activate();
+    EXPECT_FALSE(h.window->isVisible());  // not inside the tray's own handling
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(h.window->isVisible());
+    EXPECT_EQ(h.window->size(), QSize(466, 300));
 }
 
 TEST_F(TrayCase, NoTrayYetIsOneLineAndTheIconWaitsForOne) {
@@ -267,6 +308,49 @@ TEST_F(TrayCase, AClickOnTheNotificationShowsTheWindow) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(h.window->isVisible());
     EXPECT_EQ(h.window->size(), QSize(466, 300));
+}
+
+TEST_F(TrayCase, TheNoticeGoesThroughTheDesktopsServiceWithOrWithoutATray) {
+    const struct {
+        const char* name;
+        bool tray;
+        Service service;
+        bool by_service;  // else as the tray's balloon
+    } cases[] = {
+        {"a tray and a service", true, Service::Shows, true},
+        {"a service and no tray", false, Service::Shows, true},
+        {"a tray and a service that refuses", true, Service::Refuses, false},
+        {"a tray and no service", true, Service::None, false},
+    };
+    const std::vector<QString> once = {QString::fromUtf8("Zelkora: 时间到")};
+    for (const auto& c : cases) {
+        messages.clear();
+        notices.clear();
+        notifiers_made = 0;
+        service = c.service;
+        failure = c.tray ? QString() : QStringLiteral("no system tray is available");
+        ::testing::internal::CaptureStdout();
+        auto& app = start();
+        ::testing::internal::GetCapturedStdout();
+        app.quick_timer(2);
+        h.window->hide();
+        h.seconds(1);
+        EXPECT_EQ(notifiers_made, 0) << c.name;  // nothing of the service before the first notice
+        h.seconds(1);
+        EXPECT_EQ(notices, c.by_service ? once : std::vector<QString>{}) << c.name;
+        EXPECT_EQ(messages, c.by_service ? std::vector<QString>{} : once) << c.name;
+        if (c.by_service) {
+            // A click on it brings the window back, on the next turn of the event loop.
+            ASSERT_TRUE(notice_clicked) << c.name;
+            notice_clicked();
+            EXPECT_FALSE(h.window->isVisible()) << c.name;
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(h.window->isVisible()) << c.name;
+            EXPECT_EQ(h.window->size(), QSize(466, 300)) << c.name;
+        }
+        h.app.reset();
+        h.window.reset();
+    }
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ SavedState some_state() {
 class ConfigStoreTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
-    ConfigStore store{tmp.path(), true, kBuiltins};
+    ConfigStore store{tmp.path(), kBuiltins};
     QString file() const { return tmp.filePath(QStringLiteral("Zelkora_config.json")); }
     QString backup() const { return file() + QStringLiteral(".bak"); }
 };
@@ -160,26 +160,6 @@ TEST_F(ConfigStoreTest, SaveOverAFolderFails) {
     EXPECT_FALSE(store.save_config(some_state(), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QFileInfo(file()).isDir());
-}
-
-TEST(ConfigStoreUnusable, ReadsAndWritesNothing) {
-    QTemporaryDir tmp;
-    put(tmp.filePath(QStringLiteral("Zelkora_config.json")), R"({"Timer": {"default_time": 5}})");
-    ConfigStore store(tmp.path(), false, kBuiltins);
-    const auto expect_defaults = [](const Settings& s) {
-        EXPECT_EQ(s.default_time, 1200);
-        EXPECT_EQ(s.window_x, 770);
-        EXPECT_EQ(s.url_to_open, kFallbackUrl);
-        EXPECT_EQ(s.alert_sound, kBuiltins.warning_time_sound);
-    };
-    expect_defaults(store.load_config(kScreen, no_files));
-    expect_defaults(store.restore_defaults(kScreen, no_files));
-    QString error;
-    EXPECT_FALSE(store.save_config(some_state(), &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(contents(tmp.filePath(QStringLiteral("Zelkora_config.json"))),
-              QByteArray(R"({"Timer": {"default_time": 5}})"));
-    EXPECT_EQ(entries(tmp.path()), QStringList{QStringLiteral("Zelkora_config.json")});
 }
 
 // Sets an environment variable for the life of the object.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -259,6 +260,61 @@ TEST(SingleInstanceSocket, PerFolderAndNeverTooLongForASocketAddress) {
     InstanceServer server;
     QString error;
     EXPECT_TRUE(server.listen(name, &error)) << error.toStdString();
+}
+
+// The toolkit takes a socket path of at most 106 bytes, two short of a socket
+// address: at that edge the name chosen for a settings folder must still be
+// one the running copy listens on and a later start reaches.
+TEST(SingleInstanceSocket, ReachableAtTheEdgeOfWhatTheToolkitTakes) {
+    QTemporaryDir tmp;
+    const int base = static_cast<int>(QFile::encodeName(tmp.path()).size());
+    if (base > 60) GTEST_SKIP() << "the temporary folder's path is too long for this test: " << base;
+    // A folder below tmp whose path (plus `tail`) is `bytes` long.
+    const auto folder_of = [&](const QString& name, int bytes, int tail) {
+        const QString path = tmp.filePath(name + QString(bytes - tail - base - 1 - name.size(), QLatin1Char('f')));
+        QDir().mkpath(path);
+        return path;
+    };
+    const QString beside = QStringLiteral("/Zelkora.socket");
+    const int hashed = static_cast<int>(
+        QFileInfo(SingleInstance::socket_name_for(folder_of(QStringLiteral("long"), 107, beside.size())))
+            .fileName()
+            .size());
+    const QByteArray runtime_was = qgetenv("XDG_RUNTIME_DIR");
+    const struct {
+        int beside;   // bytes of the socket path in the folder
+        int runtime;  // bytes of the socket path in the runtime folder
+        const char* where;
+    } cases[] = {
+        {106, 80, "folder"},
+        {107, 80, "runtime"},
+        {107, 106, "runtime"},
+        {107, 107, "/tmp"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString tag = QString::number(n++);
+        const QString folder = folder_of(QStringLiteral("c") + tag, c.beside, beside.size());
+        const QString runtime = folder_of(QStringLiteral("r") + tag, c.runtime, hashed + 1);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        const QString name = SingleInstance::socket_name_for(folder);
+        const std::string shown = std::to_string(c.beside) + "/" + std::to_string(c.runtime) + ": " + name.toStdString();
+        const QString expected_folder = std::string(c.where) == "folder"    ? folder
+                                        : std::string(c.where) == "runtime" ? runtime
+                                                                            : QStringLiteral("/tmp");
+        EXPECT_EQ(QFileInfo(name).path().toStdString(), expected_folder.toStdString()) << shown;
+        EXPECT_LE(QFile::encodeName(name).size(), 106) << shown;
+        InstanceServer server;
+        server.handle(QStringLiteral("show"), [](const QString&) { return InstanceReply::done(); });
+        QString error;
+        EXPECT_TRUE(server.listen(name, &error)) << shown << ": " << error.toStdString();
+        const InstanceAnswer answer = ask(name, QStringLiteral("show"));
+        EXPECT_TRUE(answer.ok) << shown << ": " << answer.text.toStdString();
+    }
+    if (runtime_was.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", runtime_was);
 }
 #endif
 

@@ -24,5 +24,27 @@ TEST(CoveredBy, OnlyWhenTheWindowsAboveHideEveryPixel) {
     EXPECT_FALSE(covered_by(QRect(), {QRect(0, 0, 10, 10)}));  // no window: nothing to hide
 }
 
+TEST(HiddenInStack, OnlyWindowsOnTheScreenHideIt) {
+    const QRect ours(100, 100, 380, 150);
+    const QRect screen(0, 0, 1920, 1080);
+    const StackedWindow shown{true, true, ours};
+    const struct {
+        const char* name;
+        std::vector<StackedWindow> stack;  // ours first, then those above it
+        bool hidden;
+    } cases[] = {
+        {"nothing above", {shown}, false},
+        {"a larger window above", {shown, {true, true, screen}}, true},
+        {"an unmapped window above", {shown, {false, true, screen}}, false},
+        {"an input-only window above", {shown, {true, false, screen}}, false},
+        {"an unmapped one and a shown half", {shown, {false, true, screen}, {true, true, QRect(100, 100, 190, 150)}},
+         false},
+        {"ours unmapped", {{false, true, ours}}, true},
+        {"ours input-only", {{true, false, ours}}, true},
+        {"no stack at all", {}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hidden_in_stack(c.stack), c.hidden) << c.name;
+}
+
 }  // namespace
 }  // namespace zelkora::desktop

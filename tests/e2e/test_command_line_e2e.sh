@@ -4,7 +4,9 @@
 #      no copy running answer at once, without a display, and start nothing
 #      (no settings folder appears);
 #   2. --start DURATION starts the program with that countdown, and the
-#      toolkit's own options still change nothing.
+#      toolkit's own options still change nothing;
+#   3. a start with no display and no copy running says so in one line,
+#      exits with 1 and leaves no lock behind.
 set -euo pipefail
 bin=$(readlink -f "$1")
 source "$(dirname "$0")/lib.sh"
@@ -31,7 +33,8 @@ run --help
 for option in --pause --reset '--start DURATION' --stopwatch --show --quit --help --version; do
   grep -qe "$option" <<<"$out" || fail "--help does not name $option: $out"
 done
-for args in --bogus --start '--start soon' '--pause --reset' '--start 100h'; do
+for args in --bogus --start '--start soon' '--pause --reset' '--start 100h' '--help --pause' \
+  '--reset --help' '--version --start 5m' '--help --version'; do
   # shellcheck disable=SC2086 # one word each
   run $args
   [ "$rc" = 2 ] || fail "$args: exit status $rc"
@@ -57,4 +60,17 @@ e2e_wait_exit "$app" 10 || fail "did not exit on Ctrl+Q"
 left=$(grep -o '"last_time_remaining": [0-9]*' "$home/Zelkora/Zelkora_config.json" | grep -o '[0-9]*$') ||
   fail "no counted value: $(cat "$home/Zelkora/Zelkora_config.json")"
 [ "$left" -ge 580 ] && [ "$left" -le 599 ] || fail "a countdown from 10:00 left $left s"
+
+# 3. No display: none named, or one that nobody serves.
+for display in '' ':2147483'; do
+  home="$E2E_TMP/headless${display#:}"
+  mkdir -p "$home"
+  rc=0
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE DISPLAY="$display" TMPDIR="$home" \
+    XDG_CONFIG_HOME="$home" "$bin" --start 5m >"$home/out.txt" 2>"$home/err.txt" || rc=$?
+  [ "$rc" = 1 ] || fail "no display '$display': exit status $rc: $(cat "$home/err.txt")"
+  [ "$(wc -l <"$home/err.txt")" = 1 ] && grep -q '^zelkora: no display' "$home/err.txt" ||
+    fail "no display '$display': error output '$(cat "$home/err.txt")'"
+  [ ! -e "$home/Zelkora/Zelkora.lock" ] || fail "no display '$display': the lock was left behind"
+done
 echo "command line e2e: ok"

@@ -12,7 +12,11 @@
 #   - a drag moves the window by the way the pointer went;
 #   - the title bar shown on a window in the bottom-right corner keeps the frame
 #     on the screen;
-#   - Alt+3 starts a 180 s countdown (seen in the value saved at Ctrl+Q).
+#   - Alt+3 starts a 180 s countdown (seen in the value saved at Ctrl+Q);
+#   - the window manager gives it a taskbar entry, framed or not, though its
+#     types ask a tiling window manager to float it;
+#   - the place saved at Ctrl+Q is where the window was on the screen, and the
+#     next start puts it back there, also after a quit in full screen.
 # Usage: test_menu_frame_e2e.sh path/to/zelkora [rounds] [window manager [its arguments]]
 set -euo pipefail
 bin=$(readlink -f "$1")
@@ -57,6 +61,18 @@ extents() {
   echo "$ext"
 }
 above() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+# The window manager keeps it a normal window with a taskbar entry (in its
+# client list, not skipped), though its types also ask a tiling one to float it.
+in_taskbar() {
+  local what=$1 id
+  id=$(printf '0x%x' "$win")
+  xprop -id "$win" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_NORMAL, _NET_WM_WINDOW_TYPE_UTILITY' ||
+    fail "$what: types $(xprop -id "$win" _NET_WM_WINDOW_TYPE)"
+  xprop -root _NET_CLIENT_LIST | grep -qw "$id" || fail "$what: not in the window manager's client list"
+  if xprop -id "$win" _NET_WM_STATE | grep -q -e _NET_WM_STATE_SKIP_TASKBAR -e _NET_WM_STATE_SKIP_PAGER; then
+    fail "$what: left out of the taskbar ($(xprop -id "$win" _NET_WM_STATE))"
+  fi
+}
 full_screen() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
 
 # The window's own rectangle ("x y w h") and its frame's ("x y w h").
@@ -149,6 +165,7 @@ titlebar() {
 crop() { import -window root -crop "$1" rgb:- 2>/dev/null | md5sum; }
 
 expect "start" "770 465 380x150 frameless"
+in_taskbar "start"
 
 # --- Ctrl+T: the clock appears in the middle, the bar at the bottom stays.
 xdotool mousemove 10 10
@@ -178,6 +195,7 @@ expect "menu 迷你窗口" "1440 0 100x33 frameless"
 for round in $(seq "$rounds"); do
   keys ctrl+9
   expect "round $round 标准窗口" "727 390 466x300 framed"
+  [ "$round" != 1 ] || in_taskbar "标准窗口"
   titlebar   # flag still false after the preset: keeps the frame, default size
   expect "round $round title bar kept" "727 390 380x150 framed"
   titlebar
@@ -245,11 +263,51 @@ done
 above || fail "title bar in the corner: lost the above state"
 on_screen "title bar in the corner"
 
-# --- Alt+3, then Ctrl+Q: the saved countdown is just under 180 s.
+# --- the place that is saved is where the window is on the screen, whatever
+# frame extents the window manager leaves on a window without a frame (mutter
+# keeps the title bar's); the next start puts it back there.
+keys ctrl+9
+expect "标准窗口 before quitting" "727 390 466x300 framed"
+keys ctrl+8
+expect "中等窗口 before quitting" "1440 0 200x60 frameless"
+
+# Alt+3, then Ctrl+Q: the saved countdown is just under 180 s.
 keys alt+3 ctrl+q
 e2e_wait_exit "$app" 10 || fail "did not exit on Ctrl+Q"
 [ "$E2E_RC" = 0 ] || fail "exit status $E2E_RC"
 cfg="$home/Zelkora/Zelkora_config.json"
 left=$(grep -o '"last_time_remaining": [0-9]*' "$cfg" | grep -o '[0-9]*$') || fail "no counted value"
 [ "$left" -ge 177 ] && [ "$left" -le 180 ] || fail "Alt+3 left $left s"
+
+# The saved rectangle as "x y wxh".
+saved() {
+  local key value
+  for key in x y width height; do
+    value=$(grep -o "\"$key\": -\?[0-9]*" "$cfg" | grep -o -- '-\?[0-9]*$') || fail "no $key saved"
+    printf '%s ' "$value"
+  done
+}
+read -r sx sy sw sh <<<"$(saved)"
+[ "$sx $sy ${sw}x$sh" = "1440 0 200x60" ] || fail "saved at $sx $sy ${sw}x$sh, the window was at 1440 0 200x60"
+
+restart() {
+  e2e_start_app "$bin" "$home"
+  win=$(e2e_wait_window '^Zelkora' 10) || fail "no window after the restart"
+}
+restart
+expect "started again where it was left" "1440 0 200x60 frameless"
+
+# --- full screen at quit: the place and size it had before are saved, and the
+# next start opens a normal window there.
+keys ctrl+f
+expect_full_screen "全屏模式 before quitting"
+keys ctrl+q
+e2e_wait_exit "$app" 10 || fail "did not exit on Ctrl+Q in full screen"
+read -r sx sy sw sh <<<"$(saved)"
+[ "$sx $sy ${sw}x$sh" = "1440 0 200x60" ] || fail "full screen saved as $sx $sy ${sw}x$sh, not 1440 0 200x60"
+restart
+expect "started again after full screen" "1440 0 200x60 frameless"
+full_screen && fail "started in full screen"
+keys ctrl+q
+e2e_wait_exit "$app" 10 || fail "did not exit at the end"
 echo "menu and frame e2e: ok ($rounds rounds)"

@@ -11,7 +11,9 @@ source "$(dirname "$0")/lib.sh"
 helper="$(dirname "$(readlink -f "$0")")/x_helper.py"
 e2e_require Xvfb openbox trayer xdotool xprop xwininfo import python3
 # No desktop notification service: the tray's own balloon shows the message.
-unset DBUS_SESSION_BUS_ADDRESS
+# A session bus that is not there (an unset address could still find the
+# user's own bus, where a service may be started on demand).
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-bus"
 e2e_start_xvfb
 openbox --sm-disable >/dev/null 2>&1 &
 E2E_PIDS+=($!)

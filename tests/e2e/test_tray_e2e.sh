@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The tray icon under a real tray (trayer):
-#   1. the icon appears; "显示 Ctrl+B" brings the window back framed at
+#   1. the icon appears; "显示" brings the window back framed at
 #      466 x 300, "设置 Ctrl+D" opens the settings window, "退出 Ctrl+Q" ends
 #      the program with status 0 and both files written;
 #   2. without a tray, and with the icon file gone, one diagnostic line and a
@@ -71,7 +71,7 @@ start_app "$bin" "$home"
 e2e_wait_tray_icon "$panel" Zelkora 10 || fail "no tray icon: $(xwininfo -tree -id "$panel")"
 grep -q 'Error creating tray icon' "$home/out.txt" && fail "tray reported an error: $(cat "$home/out.txt")"
 
-tray_pick Down Return  # 显示 Ctrl+B
+tray_pick Down Return  # 显示
 deadline=$((SECONDS + 5))
 until xdotool getwindowgeometry "$win" | grep -q 'Geometry: 466x300'; do
   [ $SECONDS -lt $deadline ] || fail "显示 did not bring the normal size: $(xdotool getwindowgeometry "$win")"

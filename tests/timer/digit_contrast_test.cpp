@@ -90,6 +90,51 @@ TEST(DigitContrast, EveryStyleInEveryMode) {
     }
 }
 
+// The outline draws the shape of digits whose fill barely shows: gold and
+// green on the three yellow styles among them.
+TEST(DigitContrast, FaintDigitsGetAnOutlineThickEnoughToCarryTheirShape) {
+    struct Case {
+        const char *text, *bg;
+        double share;
+    };
+    const Case cases[] = {
+        {"#FFD700", "#F1C40F", kThickOutlineShare},  // gold, 1.18:1
+        {"#FFD700", "#FFD54F", kThickOutlineShare},  // 1.01:1
+        {"#FFD700", "#F39C12", kThickOutlineShare},  // 1.56:1
+        {"#39FF14", "#F1C40F", kThickOutlineShare},  // green, 1.23:1
+        {"#FFD700", "#27AE60", kThinOutlineShare},   // 2.05:1: the fill shows
+        {"#FFFFFF", "#E67E22", kThinOutlineShare},   // 2.85:1
+        {"#FFFFFF", "#2C3E50", 0},                   // 10.98:1
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(digit_outline_share(rgb(c.text), rgb(c.bg)), c.share) << c.text << " on " << c.bg;
+    // Against an outline of black or white the faintest digits of any style
+    // stand out (what makes their shape legible).
+    for (const ColourStyle& style : kColourStyles)
+        for (const std::int64_t second : {1, 2}) {
+            const Rgb text = rgb(overtime_color(second));
+            const Rgb edge = digit_outline(text, rgb(style.bg)) == DigitOutline::White ? rgb("white") : rgb("black");
+            if (digit_outline_share(text, rgb(style.bg)) == kThickOutlineShare) {
+                EXPECT_GE(contrast_ratio(edge, rgb(style.bg)), 4.5) << style.bg;
+            }
+        }
+}
+
+// A focus marker stands out from the window's background by 3:1 in every
+// style: in the style's text colour where that does, else in black or white.
+TEST(DigitContrast, FocusMarkerStandsOutInEveryStyle) {
+    for (const ColourStyle& style : kColourStyles) {
+        const Rgb marker = focus_marker_colour(rgb(style.fg), rgb(style.bg));
+        EXPECT_GE(contrast_ratio(marker, rgb(style.bg)), 3.0) << style.bg << " " << style.fg;
+        if (contrast_ratio(rgb(style.fg), rgb(style.bg)) >= 3.0) {
+            EXPECT_EQ(marker, rgb(style.fg)) << style.bg;
+        }
+    }
+    EXPECT_EQ(focus_marker_colour(rgb("white"), rgb("#2ECC71")), rgb("black"));  // 2.10:1
+    EXPECT_EQ(focus_marker_colour(rgb("#1ABC9C"), rgb("#1ABC9C")), rgb("black"));
+    EXPECT_EQ(focus_marker_colour(rgb("#000080"), rgb("#000000")), rgb("white"));
+}
+
 TEST(DigitContrast, ThreeToOneIsEnoughAndTheOutlineStandsOutFromTheDigits) {
     struct Case {
         const char *text, *bg;

@@ -98,5 +98,32 @@ TEST(CachedTextLabel, OutlinesDigitsThatDoNotStandOutFromTheBackground) {
     }
 }
 
+// Gold digits on a yellow background barely show by their fill (1.01:1 to
+// 1.56:1): their outline is thick enough to draw their shape, against the
+// thin one of digits that still show by their colour.
+TEST(CachedTextLabel, FaintDigitsGetAnOutlineThickEnoughToCarryTheirShape) {
+    const auto outline_pixels = [](const char* fg, const char* bg) {
+        CachedTextLabel label;
+        label.setAlignment(Qt::AlignCenter);
+        label.setFont(display_font(91));
+        set_colors(&label, fg, bg);
+        label.setText("08:08");
+        label.resize(370, 160);
+        const QImage image = label.grab().toImage();
+        int black = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                black += p.red() + p.green() + p.blue() < 60;
+            }
+        return black;
+    };
+    const int thin = outline_pixels("white", "#E67E22");  // 2.85:1
+    for (const char* yellow : {"#F1C40F", "#FFD54F", "#F39C12"}) {
+        const int thick = outline_pixels("#FFD700", yellow);
+        EXPECT_GT(thick, 2 * thin) << yellow << ": " << thick << " against " << thin;
+    }
+}
+
 }  // namespace
 }  // namespace zelkora::ui

@@ -28,8 +28,9 @@ QString shown(ui::EntryEditor* editor, EditorField f) { return editor->field(f)-
 
 struct EditorCase : ::testing::Test {
     AppHarness h;  // 10:00:00
+    testing::DialogLog log;
     TransparentTimerApp* app = nullptr;
-    void SetUp() override { app = &h.start(); }
+    void SetUp() override { app = &testing::start_with_dialogs(h, log); }
     ui::EntryEditor* add() {
         ui::EntryEditor* e = app->add_or_edit_deadline();
         EXPECT_NE(e, nullptr);
@@ -119,16 +120,72 @@ TEST_F(EditorCase, ABurstOfChangesGivesOneRecomputation) {
     EXPECT_FALSE(e->recompute_pending());
 }
 
-TEST_F(EditorCase, NonIntegerFieldsDoNotSaveAndTheDialogStays) {
-    for (const char* bad : {"1.5", "", "ab"}) {
-        SCOPED_TRACE(bad);
+// Nothing is saved and the dialog stays; a box in front of it names the
+// field and what it holds (a screen reader reads the box), and the field then
+// has the focus, its text selected for typing over.
+TEST_F(EditorCase, BadFieldsDoNotSaveTheDialogStaysAndABoxSaysWhichField) {
+    struct Case {
+        EditorField field;
+        const char* typed;
+        const char* said;
+    };
+    const Case cases[] = {
+        {EditorField::DurationMinutes, "1.5", "“时长 分”中的“1.5”不是整数，请输入一个整数。"},
+        {EditorField::StartSecond, "", "“开始时间 秒”是空的，请输入一个整数。"},
+        {EditorField::EndHour, "Talk", "“截止时间 时”中的“Talk”不是整数，请输入一个整数。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
         ui::EntryEditor* e = add();
-        type(e, EditorField::DurationMinutes, QString::fromUtf8(bad));
+        e->show();
+        QApplication::setActiveWindow(e);
+        type(e, c.field, QString::fromUtf8(c.typed));
+        log.errors.clear();
         QTest::keyClick(e->field(EditorField::StartHour)->line_edit(), Qt::Key_Return);
         EXPECT_TRUE(app->deadline_list.empty());
         EXPECT_TRUE(e->isVisible());
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_EQ(log.errors[0].title, QString::fromUtf8("错误"));
+        EXPECT_EQ(log.errors[0].text, QString::fromUtf8(c.said));
+        EXPECT_EQ(log.errors[0].parent, e);
+        EXPECT_EQ(QApplication::focusWidget(), e->field(c.field)->line_edit());
+        EXPECT_EQ(e->field(c.field)->line_edit()->selectedText(), QString::fromUtf8(c.typed));
         e->close();
     }
+}
+
+TEST_F(EditorCase, FieldsAreNamedByTheirWordsAndTabGoesAlongTheRows) {
+    ui::EntryEditor* e = add();
+    e->show();
+    QApplication::setActiveWindow(e);
+    const std::pair<EditorField, const char*> rows[] = {
+        {EditorField::StartHour, "开始时间 时"},     {EditorField::StartMinute, "开始时间 分"},
+        {EditorField::StartSecond, "开始时间 秒"},   {EditorField::DurationMinutes, "时长 分"},
+        {EditorField::DurationSeconds, "时长 秒"},   {EditorField::EndHour, "截止时间 时"},
+        {EditorField::EndMinute, "截止时间 分"},     {EditorField::EndSecond, "截止时间 秒"},
+    };
+    std::vector<QWidget*> order;
+    for (const auto& [field, name] : rows) {
+        EXPECT_EQ(e->field(field)->line_edit()->accessibleName(), QString::fromUtf8(name));
+        order.push_back(e->field(field)->line_edit());
+    }
+    EXPECT_EQ(e->title_entry()->accessibleName(), QString::fromUtf8("主题"));
+    order.push_back(e->title_entry());
+    order.push_back(e->save_button());
+    order.front()->setFocus(Qt::TabFocusReason);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+    }
+}
+
+TEST_F(EditorCase, EscapeClosesWithoutSavingAsTheCloseBoxDoes) {
+    ui::EntryEditor* e = add();
+    e->title_entry()->setText(QStringLiteral("not kept"));
+    QTest::keyClick(e->title_entry(), Qt::Key_Escape);
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_TRUE(app->deadline_list.empty());
+    EXPECT_TRUE(testing::open_editors(h).empty());
 }
 
 TEST_F(EditorCase, EditorsKeepOwnFieldsAndAPendingRecomputationEndsWithIt) {

@@ -27,6 +27,8 @@ struct DialogLog {
     };
     std::vector<Box> infos, errors;
     QString save_answer, open_answer;  // empty: the user cancels
+    bool take_back_answer = false;     // a box's take-back button is chosen
+    QStringList take_back_offers;      // the take-back buttons offered
     int save_calls = 0, open_calls = 0;
     QString initial_name, suffix;
     QStringList filters;
@@ -50,6 +52,12 @@ struct DialogLog {
             infos.push_back({t, x, p});
         };
         d.error = [this](QWidget* p, const QString& t, const QString& x) { errors.push_back({t, x, p}); };
+        d.information_with_take_back = [this](QWidget* p, const QString& t, const QString& x,
+                                              const QString& take_back) {
+            infos.push_back({t, x, p});
+            take_back_offers.push_back(take_back);
+            return take_back_answer;
+        };
         return d;
     }
     int boxes() const { return static_cast<int>(infos.size() + errors.size()); }
