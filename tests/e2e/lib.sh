@@ -97,10 +97,40 @@ e2e_open_schedule_window() {
 e2e_wait_run_end() {
   local deadline=$((SECONDS + $1))
   until grep -q 'All entries completed' "$home/out.txt"; do
-    [ $SECONDS -lt $deadline ] || fail "$2"
-    kill -0 "$app" 2>/dev/null || fail "the program ended"
+    [ $SECONDS -lt $deadline ] || fail "$2: $(cat "$home/out.txt")"
+    kill -0 "$app" 2>/dev/null || fail "the program ended: $(cat "$home/out.txt")"
     sleep 0.2
   done
+}
+
+# Checks the output of a schedule run that has ended: its end line printed
+# once, and no entry found over when the run reached it.
+e2e_check_run_lines() {
+  local out
+  out=$(cat "$home/out.txt")
+  [ "$(echo "$out" | grep -c '^\[DEBUG\] All entries completed, entering overtime mode\.$')" = 1 ] ||
+    fail "end line not printed once: $out"
+  if echo "$out" | grep -q '^\[ERROR\]'; then fail "an entry was over when the run reached it: $out"; fi
+}
+
+# Gives the program started next a wall clock of its own (libfaketime), read
+# from the file $clock, which the test writes to set it again; starts at $1.
+# Further NAME=value words go into the program's environment too.
+e2e_fake_clock() {
+  e2e_require_faketime
+  clock="$E2E_TMP/clock"
+  echo "$1" >"$clock"
+  shift
+  E2E_APP_ENV=("$@" LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$clock" FAKETIME_NO_CACHE=1
+    DONT_FAKE_MONOTONIC=1)
+}
+
+# Quits the program by Ctrl+Q in its window $1 and checks that it ended with 0.
+e2e_quit_by_keys() {
+  xdotool windowfocus --sync "$1"
+  xdotool key ctrl+q
+  e2e_wait_exit "$app" 10 || fail "did not exit on Ctrl+Q"
+  [ "$E2E_RC" = 0 ] || fail "exit status $E2E_RC"
 }
 
 # Waits (up to $2 seconds) for process $1 to end; sets E2E_RC to its status.

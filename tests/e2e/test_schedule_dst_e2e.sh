@@ -28,11 +28,8 @@ with open(sys.argv[1], "w", encoding="utf-8") as f:
     json.dump(entries, f, ensure_ascii=False, indent=4)
 PY
 
-# The program's wall clock, in its own zone: set again by writing this file.
-clock="$E2E_TMP/clock"
-echo "@2027-03-28 01:50:00" >"$clock"
-E2E_APP_ENV=(TZ=Europe/Berlin LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$clock" FAKETIME_NO_CACHE=1
-  DONT_FAKE_MONOTONIC=1)
+# The program's wall clock, in its own zone.
+e2e_fake_clock "@2027-03-28 01:50:00" TZ=Europe/Berlin
 e2e_start_app "$bin" "$home"
 win=$(e2e_wait_window '^Zelkora' 10) || fail "no main window"
 
@@ -47,17 +44,11 @@ e2e_wait_run_end 60 "the run did not end within a minute: the switch went unnoti
 took=$((SECONDS - started))
 [ "$took" -ge 14 ] || fail "the run ended after $took s, before the plan's end"
 
-out=$(cat "$home/out.txt")
-echo "$out" | grep -q '^\[DEBUG\] Clock moved by 3600 seconds, countdown set again: ' ||
+grep -q '^\[DEBUG\] Clock moved by 3600 seconds, countdown set again: ' "$home/out.txt" ||
   fail "the switch was not taken for a clock change"
-[ "$(echo "$out" | grep -c '^\[DEBUG\] All entries completed, entering overtime mode\.$')" = 1 ] ||
-  fail "end line not printed once"
-if echo "$out" | grep -q '^\[ERROR\]'; then fail "an entry was over when the run reached it"; fi
+e2e_check_run_lines
 
-xdotool windowfocus --sync "$win"
-xdotool key ctrl+q
-e2e_wait_exit "$app" 10 || fail "did not exit on Ctrl+Q"
-[ "$E2E_RC" = 0 ] || fail "exit status $E2E_RC"
+e2e_quit_by_keys "$win"
 
 python3 - "$schedule" <<'PY' || fail "schedule file: $(cat "$schedule")"
 import json, sys

@@ -26,11 +26,8 @@ with open(sys.argv[1], "w", encoding="utf-8") as f:
     json.dump(entries, f, ensure_ascii=False, indent=4)
 EOF
 
-# The program's wall clock: set again by writing this file.
-clock="$E2E_TMP/clock"
-echo "@2026-12-16 23:50:00" >"$clock"
-E2E_APP_ENV=(LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$clock" FAKETIME_NO_CACHE=1
-  DONT_FAKE_MONOTONIC=1)
+# The program's wall clock.
+e2e_fake_clock "@2026-12-16 23:50:00"
 e2e_start_app "$bin" "$home"
 win=$(e2e_wait_window '^Zelkora' 10) || fail "no main window"
 
@@ -45,16 +42,10 @@ took=$((SECONDS - started))
 # Ended at A's zero (about 12 s), the run would have skipped B, C and D.
 [ "$took" -ge 24 ] || fail "the run ended after $took s, before the plan's end"
 
-out=$(cat "$home/out.txt")
-[ "$(echo "$out" | grep -c '^\[DEBUG\] All entries completed, entering overtime mode\.$')" = 1 ] ||
-  fail "end line not printed once"
-if echo "$out" | grep -q '^\[ERROR\]'; then fail "an entry was over when the run reached it"; fi
-if echo "$out" | grep -q 'Clock moved'; then fail "the run took midnight for a clock change"; fi
+e2e_check_run_lines
+if grep -q 'Clock moved' "$home/out.txt"; then fail "the run took midnight for a clock change"; fi
 
-xdotool windowfocus --sync "$win"
-xdotool key ctrl+q
-e2e_wait_exit "$app" 10 || fail "did not exit on Ctrl+Q"
-[ "$E2E_RC" = 0 ] || fail "exit status $E2E_RC"
+e2e_quit_by_keys "$win"
 
 python3 - "$schedule" <<'EOF' || fail "schedule file: $(cat "$schedule")"
 import json, sys

@@ -38,25 +38,15 @@ e2e_open_schedule_window "$win" || fail "no schedule window"
 xdotool key ctrl+g
 
 # Wait for the whole day: 10 s + 3 s + 3 s + 3 s, a second or two of slack per hand-over.
-deadline=$((SECONDS + 35))
-until grep -q 'All entries completed' "$home/out.txt"; do
-    [ $SECONDS -lt $deadline ] || fail "the run did not reach its end: $(cat "$home/out.txt")"
-    kill -0 "$app" 2>/dev/null || fail "the program ended: $(cat "$home/out.txt")"
-    sleep 0.2
-done
+e2e_wait_run_end 35 "the run did not reach its end"
 sleep 2.5  # overtime counts on
 
 out=$(cat "$home/out.txt")
 echo "$out" | grep -Eq '^\[DEBUG\] Starting scheduled timer for entry 0, remaining time: [0-9]+ seconds$' ||
     fail "no start line: $out"
-[ "$(echo "$out" | grep -c '^\[DEBUG\] All entries completed, entering overtime mode\.$')" = 1 ] ||
-    fail "end line not printed once: $out"
-if echo "$out" | grep -q '^\[ERROR\]'; then fail "an entry was over when the run reached it: $out"; fi
+e2e_check_run_lines
 
-xdotool windowfocus --sync "$win"
-xdotool key ctrl+q
-e2e_wait_exit "$app" 10 || fail "did not exit on Ctrl+Q"
-[ "$E2E_RC" = 0 ] || fail "exit status $E2E_RC"
+e2e_quit_by_keys "$win"
 
 # Overtime counted up from 00:01: a few seconds, not the stopwatch's half minute.
 counted=$(grep -o '"last_time_remaining": [0-9]*' "$home/Zelkora/Zelkora_config.json" | grep -o '[0-9]*$')
