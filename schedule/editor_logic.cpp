@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/ascii_text.h"
 #include "schedule/console.h"
 #include "schedule/text_util.h"
 
@@ -88,7 +89,7 @@ Hms normalize_time(std::int64_t hour, std::int64_t minute, std::int64_t second) 
 }
 
 double safe_to_float(std::string_view text) {
-    std::string_view s = detail::strip_ascii(text);
+    std::string_view s = base::trimmed(text);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         negative = s.front() == '-';

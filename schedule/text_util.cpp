@@ -51,12 +51,6 @@ std::size_t blank_before(std::string_view s, std::size_t end) {
 
 }  // namespace
 
-std::string_view strip_ascii(std::string_view text) {
-    while (!text.empty() && is_ascii_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_ascii_blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 std::string_view strip_unicode(std::string_view text) {
     std::size_t n;
     while (!text.empty() && (n = blank_at(text, 0)) > 0) text.remove_prefix(n);

@@ -11,9 +11,6 @@ namespace zelkora::schedule::detail {
 // Splits at every `sep`; always at least one piece.
 std::vector<std::string_view> split(std::string_view text, char sep);
 
-// Removes ASCII blanks (space, tab, line breaks, \v, \f) around the text.
-std::string_view strip_ascii(std::string_view text);
-
 // Removes Unicode white space around UTF-8 text (ASCII blanks, NBSP, the
 // ideographic space and the other Zs/line separators), as a spreadsheet user
 // would expect a cell to be trimmed.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/ascii_text.h"
 #include "schedule/text_util.h"
 
 namespace zelkora::schedule {
@@ -106,7 +107,7 @@ std::int64_t read_time_of_day(std::string_view text) {
 }
 
 std::optional<std::int64_t> parse_whole_number(std::string_view text) {
-    std::string_view s = detail::strip_ascii(text);
+    std::string_view s = base::trimmed(text);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         negative = s.front() == '-';
@@ -202,10 +203,10 @@ std::string ensure_duration_format(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 3);
     // "'5" -> "0'5\"".
-    if (detail::strip_ascii(text.substr(0, a1)).empty()) out.push_back('0');
+    if (base::trimmed(text.substr(0, a1)).empty()) out.push_back('0');
     out.append(text.substr(0, a1 + 1));
     // "30'" -> "30'0\""; with later pieces ("30''5") the 0 goes where it reads.
-    if (detail::strip_ascii(second_piece).empty()) out.push_back('0');
+    if (base::trimmed(second_piece).empty()) out.push_back('0');
     out.append(text.substr(a1 + 1));
     out.push_back('"');
     // Whatever else is there ("x'5") cannot be made to read: say so.
