@@ -14,7 +14,7 @@ QString TransparentTimerApp::format_time(std::int64_t seconds) {
 
 void TransparentTimerApp::update_time_label() {
     update_tray_tooltip();
-    QLabel* label = root->time_label;
+    ui::CachedTextLabel* label = root->time_label;
     if (!label) return;
     const std::int64_t t = engine.time_remaining;
     const QString text = QString::fromStdString(display_text(t, engine.counting_up));

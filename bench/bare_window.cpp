@@ -1,15 +1,33 @@
 // The floor for bench/startup.sh: a frameless Qt Widgets window with one label,
-// the same size as Zelkora's first window and nothing else.
+// the same size as Zelkora's first window, its digits set in a 60 pt font and
+// counted down once a second, and nothing else.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFont>
 #include <QLabel>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLabel label(QStringLiteral("20:00"));
     label.setWindowTitle(QStringLiteral("Bare Qt window"));
-    label.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    label.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    QFont font = label.font();
+    font.setPointSize(60);
+    label.setFont(font);
     label.setAlignment(Qt::AlignCenter);
     label.resize(380, 150);
+
+    QElapsedTimer clock;
+    clock.start();
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, &label, [&] {
+        const qint64 left = std::max<qint64>(0, 20 * 60 - clock.elapsed() / 1000);
+        label.setText(QStringLiteral("%1:%2").arg(left / 60, 2, 10, QLatin1Char('0')).arg(left % 60, 2, 10, QLatin1Char('0')));
+    });
+    tick.start(1000);
+
     label.show();
     return app.exec();
 }

@@ -7,6 +7,12 @@
 // start of each comes first, to fill the file cache. Every later program is
 // compared with the first one. Each run gets its own TMPDIR and XDG_CONFIG_HOME,
 // so every start is a first start.
+//
+// A program that writes lines "zelkora start: PHASE NANOSECONDS" (the monotonic
+// clock) to standard error when ZELKORA_START_TRACE is set gets the median time
+// from exec to each of its phases printed. After the idle time, the resident
+// memory is also broken down by what holds it (each library, the heap, other
+// anonymous memory), medians side by side for every program.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -17,10 +23,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +82,48 @@ double cpu_ms(pid_t pid) {
     return ns / 1e6;
 }
 
+// Resident memory after the idle time by what holds it: a library's or
+// file's name, "[heap]", or "[anon]" for the other anonymous mappings, in kB.
+std::map<std::string, double> rss_by_holder(pid_t pid) {
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::map<std::string, double> out;
+    std::string line, holder;
+    while (std::getline(smaps, line)) {
+        if (line.rfind("Rss:", 0) == 0) {
+            out[holder] += std::atof(line.c_str() + 4);
+            continue;
+        }
+        // A mapping's first line: address range, perms, offset, dev, inode, [path].
+        if (line.empty() || line.find(':') == std::string::npos || !std::isxdigit(static_cast<unsigned char>(line[0])) ||
+            line.find('-') > 16)
+            continue;
+        std::istringstream fields(line);
+        std::string range, perms, offset, dev, inode, path;
+        fields >> range >> perms >> offset >> dev >> inode;
+        std::getline(fields >> std::ws, path);
+        if (path.empty()) holder = "[anon]";
+        else if (path[0] == '[') holder = path == "[heap]" ? path : "[anon]";
+        else holder = path.substr(path.rfind('/') + 1);
+    }
+    return out;
+}
+
+// The phases a traced program wrote, in ms after t0 (its exec), in order.
+std::vector<std::pair<std::string, double>> phases(const std::string& file, double t0) {
+    std::ifstream in(file);
+    std::vector<std::pair<std::string, double>> out;
+    std::string line;
+    const std::string tag = "zelkora start: ";
+    while (std::getline(in, line)) {
+        if (line.rfind(tag, 0) != 0) continue;
+        std::istringstream fields(line.substr(tag.size()));
+        std::string name;
+        double ns = 0;
+        if (fields >> name >> ns) out.emplace_back(name, ns / 1e6 - t0);
+    }
+    return out;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -82,12 +133,17 @@ struct Program {
     const char* path;
     std::string title;
     std::vector<double> starts, cpu, rss;
+    std::vector<std::string> phase_order;
+    std::map<std::string, std::vector<double>> phase_ms;
+    std::map<std::string, std::vector<double>> holder_kb;
 };
 
 struct Sample {
     double ms = -1;   // exec until mapped; negative: no window within 10 s
     double cpu = -1;  // CPU time of the process until then
     double mb = 0;    // resident after the idle time
+    std::vector<std::pair<std::string, double>> phases;
+    std::map<std::string, double> holders;
 };
 
 Sample measure(Display* dpy, const Program& program, int idle) {
@@ -99,7 +155,9 @@ Sample measure(Display* dpy, const Program& program, int idle) {
     if (pid == 0) {
         setenv("TMPDIR", home, 1);
         setenv("XDG_CONFIG_HOME", home, 1);
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+        setenv("ZELKORA_START_TRACE", "1", 1);
+        const std::string err = std::string(home) + "/stderr.txt";
+        if (!freopen("/dev/null", "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
         execl(program.path, program.path, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -118,8 +176,10 @@ Sample measure(Display* dpy, const Program& program, int idle) {
     }
     std::this_thread::sleep_for(std::chrono::seconds(idle));
     const long kb = rss_kb(pid);
+    sample.holders = rss_by_holder(pid);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    sample.phases = phases(std::string(home) + "/stderr.txt", t0);
     std::string rm = std::string("rm -rf ") + home;
     if (std::system(rm.c_str()) != 0) {}
     if (t1 >= 0) sample.ms = t1 - t0;
@@ -138,7 +198,7 @@ int main(int argc, char** argv) {
     const int runs = std::max(1, std::atoi(argv[1]));
     const int idle = std::max(0, std::atoi(argv[2]));
     std::vector<Program> programs;
-    for (int i = 3; i + 1 < argc; i += 2) programs.push_back({argv[i], argv[i + 1], {}, {}});
+    for (int i = 3; i + 1 < argc; i += 2) programs.push_back({argv[i], argv[i + 1], {}, {}, {}, {}, {}, {}});
 
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) {
@@ -159,6 +219,11 @@ int main(int argc, char** argv) {
             p.starts.push_back(sample.ms);
             p.cpu.push_back(sample.cpu);
             p.rss.push_back(sample.mb);
+            for (const auto& [name, ms] : sample.phases) {
+                if (!p.phase_ms.count(name)) p.phase_order.push_back(name);
+                p.phase_ms[name].push_back(ms);
+            }
+            for (const auto& [holder, kb_held] : sample.holders) p.holder_kb[holder].push_back(kb_held);
             std::printf("run %d, %s (%s): window mapped after %.1f ms (%.1f ms CPU), resident %.1f MB after %d s\n",
                         run + 1, p.title.c_str(), p.path, sample.ms, sample.cpu, sample.mb, idle);
             std::fflush(stdout);
@@ -173,6 +238,39 @@ int main(int argc, char** argv) {
             std::printf("%s / %s: %.2fx the start-up time, %.2fx the CPU time, %.2fx the resident memory\n",
                         p.title.c_str(), base.title.c_str(), median(p.starts) / median(base.starts),
                         median(p.cpu) / median(base.cpu), median(p.rss) / median(base.rss));
+    }
+    for (const Program& p : programs) {
+        if (p.phase_order.empty()) continue;
+        std::printf("%s, median time from exec to each phase:\n", p.title.c_str());
+        for (const std::string& name : p.phase_order)
+            std::printf("  %-28s %7.1f ms\n", name.c_str(), median(p.phase_ms.at(name)));
+        std::printf("  %-28s %7.1f ms\n", "mapped", median(p.starts));
+    }
+    // What holds the memory: every holder of 100 kB or more in some program,
+    // largest first by the last program's figure (runs without it count 0).
+    std::map<std::string, std::vector<double>> table;
+    for (std::size_t k = 0; k < programs.size(); ++k) {
+        for (const auto& [holder, kbs] : programs[k].holder_kb) {
+            std::vector<double> all = kbs;
+            all.resize(programs[k].rss.size(), 0.0);
+            auto& row = table[holder];
+            row.resize(programs.size(), 0.0);
+            row[k] = median(all);
+        }
+    }
+    std::vector<std::pair<std::string, std::vector<double>>> rows;
+    for (auto& [holder, row] : table) {
+        row.resize(programs.size(), 0.0);
+        if (*std::max_element(row.begin(), row.end()) >= 100) rows.emplace_back(holder, row);
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second.back() > b.second.back(); });
+    std::printf("resident memory after %d s by holder, median kB:", idle);
+    for (const Program& p : programs) std::printf(" | %s", p.title.c_str());
+    std::printf("\n");
+    for (const auto& [holder, row] : rows) {
+        std::printf("  %-36s", holder.c_str());
+        for (double kb_held : row) std::printf(" %9.0f", kb_held);
+        std::printf("\n");
     }
     XCloseDisplay(dpy);
     return 0;

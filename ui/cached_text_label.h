@@ -23,6 +23,12 @@ class CachedTextLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
+    // As QLabel's, without the text document QLabel keeps for a label that
+    // takes the focus: these digits are a Tab stop, never selectable text,
+    // and the document would cost a few hundred kB and a rebuild at every
+    // tick. (QLabel's is not virtual: the window holds this type.)
+    void setText(const QString& text);
+
     // Width of an outline outside the digits' edge, in pixels, for a font
     // and a share of its pixel size (timer/digit_contrast.h): at least one
     // pixel, none for a share of 0.
@@ -37,6 +43,7 @@ public:
     static int fitting_point_size(QFont font, int max_points, int height, double outline_share);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     // Given the focus (a Tab stop), it shows the keyboard focus marker
     // along its edges (ui/focus_marker.h).

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "ui/cached_text_label.h"
 #include "ui/window_rules.h"
 
 namespace zelkora::ui {
@@ -34,8 +35,8 @@ public:
 
     QFrame* main_frame = nullptr;
     QFrame* time_frame = nullptr;
-    QLabel* time_label = nullptr;
-    QLabel* current_time_label = nullptr;
+    CachedTextLabel* time_label = nullptr;
+    CachedTextLabel* current_time_label = nullptr;
     QFrame* button_frame = nullptr;
     QLabel* error_label = nullptr;
     QPushButton* settings_button = nullptr;

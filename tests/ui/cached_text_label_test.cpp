@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include "ui/cached_text_label.h"
@@ -123,6 +124,31 @@ TEST(CachedTextLabel, FaintDigitsGetAnOutlineThickEnoughToCarryTheirShape) {
         const int thick = outline_pixels("#FFD700", yellow);
         EXPECT_GT(thick, 2 * thin) << yellow << ": " << thick << " against " << thin;
     }
+}
+
+// The digits are a Tab stop for the keyboard and a screen reader, yet plain
+// text: a focusable label must not carry the text document a selectable one
+// needs (a few hundred kB, and set again at every tick), neither when shown,
+// nor when its text changes, nor while it has the focus.
+TEST(CachedTextLabel, AFocusableLabelKeepsNoTextDocument) {
+    MainWindow window;
+    window.build("#2c3e50", "white");
+    CachedTextLabel* label = window.time_label;
+    ASSERT_NE(label->focusPolicy(), Qt::NoFocus);
+    const auto documents = [label] {
+        int n = 0;
+        for (QObject* child : label->children()) n += child->inherits("QWidgetTextControl");
+        return n;
+    };
+    window.show();
+    label->setText("19:59");
+    EXPECT_EQ(documents(), 0) << "after a change of text";
+    label->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    label->setText("19:58");
+    EXPECT_EQ(documents(), 0) << "with the focus";
+    EXPECT_EQ(label->text(), "19:58");
+    EXPECT_EQ(label->focusPolicy(), Qt::TabFocus);
 }
 
 }  // namespace
