@@ -11,6 +11,7 @@
 
 #include "app/transparent_timer_app.h"
 #include "base/diagnostics.h"
+#include "base/start_trace.h"
 #include "timer/time_format.h"
 #include "ui/announcer.h"
 #include "ui/entry_editor.h"
@@ -34,9 +35,11 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     files_ = std::make_unique<FileSaver>(
         *deps_.scheduler, SettingsFolder{deps_.config_dir, deps_.config_dir_usable, deps_.remake_config_dir},
         config::Builtins{warning_time_sound.toStdString(), time_up_sound_builtin.toStdString()}, saving_sources());
+    base::start_phase("files");
     load_config();
     dialogs = deps_.dialogs.with_defaults();
     load_schedule_timers();
+    base::start_phase("settings_read");
 
     // 8. Window set-up: frameless, above all others, loaded geometry, opacity, background.
     root->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -100,7 +103,11 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     // cost more than the window's whole first frame, so the program makes it
     // right after that frame.
     if (deps_.tray_after_first_frame)
-        root->on_first_frame = [this] { create_tray_icon(); };
+        root->on_first_frame = [this] {
+            base::start_phase("first_frame");
+            create_tray_icon();
+            base::start_phase("tray");
+        };
     else
         create_tray_icon();
 }

@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/transparent_timer_app.h"
 #include "base/diagnostics.h"
+#include "base/start_trace.h"
 #include "config/config.h"
 #include "config/config_store.h"
 #include "desktop/exit_signals.h"
@@ -253,6 +254,7 @@ int run(Start& start) {
     deps.make_hotkeys = desktop::make_global_hotkeys;
     deps.make_notifier = desktop::make_desktop_notifier;
     TransparentTimerApp timer_app(&window, std::move(deps));
+    base::start_phase("window_built");
     exit_signals.on_signal = [&timer_app](int) { timer_app.on_exit_request(); };
     timer_app.take_requests(start.instance->server());
     timer_app.start_timer_on_startup();  // already running: changes nothing
@@ -260,20 +262,25 @@ int run(Start& start) {
     if (start.command && cli::when_alone(start.command->kind) == cli::WhenAlone::StartAndCarryOut)
         timer_app.carry_out(*start.command);
     window.show();
+    base::start_phase("shown");
     return QApplication::exec();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::start_phase("main");
     ignore_a_closed_output();
     const cli::Invocation invocation = cli::read_command_line({argv + 1, argv + argc});
     if (const auto status = answer_without_starting(invocation)) return *status;
     Start start{invocation.command, {}, {}, false};
     if (const auto status = prepare_settings_folder(start)) return *status;
+    base::start_phase("folder");
     if (const auto status = claim_or_ask(start)) return *status;
+    base::start_phase("claim");
     take_over_old_settings(start);
     ToolkitArguments toolkit(argv[0]);
     const std::unique_ptr<QApplication> app = open_display(toolkit, start);
+    base::start_phase("toolkit");
     return run(start);
 }

@@ -7,8 +7,24 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+// The same phase lines as Zelkora's (ZELKORA_START_TRACE), for a side-by-side.
+static void phase(const char* name) {
+    static const bool traced = std::getenv("ZELKORA_START_TRACE") != nullptr;
+    if (!traced) return;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    std::fprintf(stderr, "zelkora start: %s %lld\n", name, static_cast<long long>(ns));
+}
+
 int main(int argc, char** argv) {
+    phase("main");
     QApplication app(argc, argv);
+    phase("toolkit");
     QLabel label(QStringLiteral("20:00"));
     label.setWindowTitle(QStringLiteral("Bare Qt window"));
     label.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -29,5 +45,6 @@ int main(int argc, char** argv) {
     tick.start(1000);
 
     label.show();
+    phase("shown");
     return app.exec();
 }

@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
     }
     for (const Program& p : programs) {
         if (p.phase_order.empty()) continue;
-        std::printf("%s, median time from exec to each phase:\n", p.title.c_str());
+        std::printf("%s, median time from exec to each phase it writes:\n", p.title.c_str());
         for (const std::string& name : p.phase_order)
             std::printf("  %-28s %7.1f ms\n", name.c_str(), median(p.phase_ms.at(name)));
         std::printf("  %-28s %7.1f ms\n", "mapped", median(p.starts));

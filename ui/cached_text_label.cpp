@@ -117,37 +117,9 @@ const QPixmap& CachedTextLabel::glyph(QChar c, const QColor& color, const QColor
     return *glyphs_.insert(key, picture);
 }
 
-namespace {
-
-// Runs `step` of QLabel's with the label seen as one that takes no focus,
-// which is when QLabel makes no text document for plain text.
-template <typename Step>
-auto as_unfocusable(QLabel* label, Step step) {
-    const Qt::FocusPolicy policy = label->focusPolicy();
-    label->setFocusPolicy(Qt::NoFocus);
-    struct Restore {
-        QLabel* label;
-        Qt::FocusPolicy policy;
-        ~Restore() { label->setFocusPolicy(policy); }
-    } restore{label, policy};
-    return step();
-}
-
-}  // namespace
-
-void CachedTextLabel::setText(const QString& text) {
-    as_unfocusable(this, [&] { QLabel::setText(text); });
-}
-
-bool CachedTextLabel::event(QEvent* event) {
-    if (event->type() == QEvent::Polish) return as_unfocusable(this, [&] { return QLabel::event(event); });
-    return QLabel::event(event);
-}
-
 void CachedTextLabel::focusInEvent(QFocusEvent* event) {
     note_focus_in(this, event->reason());
-    // Not QLabel's, which makes the text document for a selection.
-    QFrame::focusInEvent(event);
+    FocusableLabel::focusInEvent(event);
     update();
 }
 

@@ -2,7 +2,7 @@
 
 #include <QFont>
 #include <QHash>
-#include <QLabel>
+#include "ui/focusable_label.h"
 #include <QPixmap>
 
 namespace zelkora::ui {
@@ -18,16 +18,10 @@ namespace zelkora::ui {
 // (below 3:1) are edged with a black or white outline, whichever stands out
 // more from the digits, thin where their fill still shows and thick where it
 // barely does (timer/digit_contrast.h); their colour stays.
-class CachedTextLabel : public QLabel {
+class CachedTextLabel : public FocusableLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
-
-    // As QLabel's, without the text document QLabel keeps for a label that
-    // takes the focus: these digits are a Tab stop, never selectable text,
-    // and the document would cost a few hundred kB and a rebuild at every
-    // tick. (QLabel's is not virtual: the window holds this type.)
-    void setText(const QString& text);
+    using FocusableLabel::FocusableLabel;
 
     // Width of an outline outside the digits' edge, in pixels, for a font
     // and a share of its pixel size (timer/digit_contrast.h): at least one
@@ -43,7 +37,6 @@ public:
     static int fitting_point_size(QFont font, int max_points, int height, double outline_share);
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     // Given the focus (a Tab stop), it shows the keyboard focus marker
     // along its edges (ui/focus_marker.h).

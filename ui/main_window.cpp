@@ -142,7 +142,7 @@ void MainWindow::build(const QString& bg, const QString& fg) {
 void MainWindow::create_buttons(const QString& bg, const QString& fg) {
     auto* bar = static_cast<QHBoxLayout*>(button_frame->layout());
 
-    error_label = new QLabel(QStringLiteral("\u26A0\uFE0F"), button_frame);
+    error_label = new FocusableLabel(QStringLiteral("\u26A0\uFE0F"), button_frame);
     error_label->setFont(glyph_font(12));
     set_colors(error_label, QStringLiteral("red"), bg);
     error_label->installEventFilter(this);

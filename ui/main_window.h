@@ -38,7 +38,7 @@ public:
     CachedTextLabel* time_label = nullptr;
     CachedTextLabel* current_time_label = nullptr;
     QFrame* button_frame = nullptr;
-    QLabel* error_label = nullptr;
+    FocusableLabel* error_label = nullptr;
     QPushButton* settings_button = nullptr;
     QPushButton* pause_button = nullptr;
     QPushButton* reset_button = nullptr;

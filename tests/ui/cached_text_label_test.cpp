@@ -126,29 +126,34 @@ TEST(CachedTextLabel, FaintDigitsGetAnOutlineThickEnoughToCarryTheirShape) {
     }
 }
 
-// The digits are a Tab stop for the keyboard and a screen reader, yet plain
-// text: a focusable label must not carry the text document a selectable one
-// needs (a few hundred kB, and set again at every tick), neither when shown,
-// nor when its text changes, nor while it has the focus.
-TEST(CachedTextLabel, AFocusableLabelKeepsNoTextDocument) {
+// The digits and the warning glyph are Tab stops for the keyboard and a
+// screen reader, yet plain text: a focusable label must not carry the text
+// document a selectable one needs (a few hundred kB, and built again at every
+// tick), neither when shown, nor when its text changes, nor with the focus.
+TEST(CachedTextLabel, FocusableLabelsKeepNoTextDocument) {
     MainWindow window;
     window.build("#2c3e50", "white");
-    CachedTextLabel* label = window.time_label;
-    ASSERT_NE(label->focusPolicy(), Qt::NoFocus);
-    const auto documents = [label] {
-        int n = 0;
-        for (QObject* child : label->children()) n += child->inherits("QWidgetTextControl");
-        return n;
-    };
+    window.create_buttons("#2c3e50", "white");
     window.show();
-    label->setText("19:59");
-    EXPECT_EQ(documents(), 0) << "after a change of text";
-    label->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    label->setText("19:58");
-    EXPECT_EQ(documents(), 0) << "with the focus";
-    EXPECT_EQ(label->text(), "19:58");
-    EXPECT_EQ(label->focusPolicy(), Qt::TabFocus);
+    window.show_error_label();
+    for (FocusableLabel* label : {static_cast<FocusableLabel*>(window.time_label), window.error_label}) {
+        ASSERT_EQ(label->focusPolicy(), Qt::TabFocus);
+        const auto documents = [label] {
+            int n = 0;
+            for (QObject* child : label->children()) n += child->inherits("QWidgetTextControl");
+            return n;
+        };
+        QCoreApplication::processEvents();
+        EXPECT_EQ(documents(), 0) << "shown";
+        label->setText("19:59");
+        EXPECT_EQ(documents(), 0) << "after a change of text";
+        label->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        label->setText("19:58");
+        EXPECT_EQ(documents(), 0) << "with the focus";
+        EXPECT_EQ(label->text(), "19:58");
+        EXPECT_EQ(label->focusPolicy(), Qt::TabFocus);
+    }
 }
 
 }  // namespace
