@@ -84,7 +84,7 @@ SingleInstance::Lock::Result SingleInstance::Lock::take(Holder* holder, QString*
     for (int round = 0; round < 8; ++round) {
         // Never blocks, never follows a link: whatever stands there under
         // this name in our own folder is ours to lock or to replace.
-        const int fd = ::open(path.constData(), (make ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+        const int fd = ::open(path.constData(), (make ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0600);
         if (fd < 0) {
             const int err = errno;
             if (!make && err == ENOENT) return Result::Taken;  // no file: nobody runs
@@ -148,6 +148,13 @@ bool SingleInstance::Lock::remove_unusable(QString* error) {
     if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
         if (error) *error = QStringLiteral("%1: a folder stands in its place").arg(path_);
         return false;
+    }
+    // Another start may have mended it a moment ago: a file that opens now
+    // is taken, never removed from under its holder.
+    if (const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK); fd >= 0) {
+        const bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        ::close(fd);
+        if (usable) return true;
     }
     if (::unlink(path.constData()) != 0 && errno != ENOENT) {
         if (error) *error = QStringLiteral("%1 cannot be replaced: %2").arg(path_, system_reason(errno));
