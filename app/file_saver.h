@@ -109,8 +109,8 @@ private:
         std::unique_ptr<DeferredTask> write_later;  // none until start(), and for a refused folder
         std::string on_disk;                        // the text the file holds, as far as we know
         QString said;                               // the last failure said on the output
-        std::optional<TickScheduler::Handle> retry; // after a failure, until the write goes in
-        std::int64_t retry_ms = 0;                  // the wait before the next try
+        std::optional<TickScheduler::Handle> retry;  // after a failure, until the write goes in
+        std::int64_t retry_ms = 0;                   // the wait before the next try
     };
 
     std::string config_text() const;

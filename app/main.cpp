@@ -116,33 +116,38 @@ int report_contact(const Start& start, const desktop::SingleInstance::Contact& c
     const desktop::InstanceAnswer& answer = contact.answer;
     const QString why = base::shown_plain(answer.text);
     if (contact.claim == desktop::SingleInstance::Claim::Elsewhere) {
-        tell(command, QStringLiteral("Zelkora runs on %1 (%2) with the settings in %3; not started here. Quit it "
-                                     "there, or, if it runs no more, delete %4 and start again.")
-                          .arg(contact.holder.host.isEmpty() ? QStringLiteral("another machine")
-                                                             : QStringLiteral("host %1").arg(contact.holder.host),
-                               holder_text(contact.holder), start.dir.path, start.instance->lock_file()));
+        tell(command,
+             QStringLiteral("Zelkora runs on %1 (%2) with the settings in %3; not started here. Quit it "
+                            "there, or, if it runs no more, delete %4 and start again.")
+                 .arg(contact.holder.host.isEmpty() ? QStringLiteral("another machine")
+                                                    : QStringLiteral("host %1").arg(contact.holder.host),
+                      holder_text(contact.holder), start.dir.path, start.instance->lock_file()));
         return 1;
     }
     if (answer.foreign) {
-        tell(command, QStringLiteral("%1; %2").arg(why, command ? QStringLiteral("the command was not handed over")
-                                                                 : QStringLiteral("not started")));
+        tell(command,
+             QStringLiteral("%1; %2").arg(why, command ? QStringLiteral("the command was not handed over")
+                                                       : QStringLiteral("not started")));
         return 1;
     }
     if (!answer.answered && contact.starting) {
         const qint64 held = contact.holder.seconds_held;
         if (held < 0 || held < kStartingSeconds) {
             if (!command) {
-                tell(command, QStringLiteral("Zelkora is starting already (%1); its window comes up once it has started.")
-                                  .arg(holder_text(contact.holder)));
+                tell(command,
+                     QStringLiteral(
+                         "Zelkora is starting already (%1); its window comes up once it has started.")
+                         .arg(holder_text(contact.holder)));
                 return 0;
             }
             tell(command, QStringLiteral("the running copy is still starting (%1); try again in a moment")
                               .arg(holder_text(contact.holder)));
             return 1;
         }
-        tell(command, QStringLiteral("the running copy (%1) takes no requests; %2")
-                          .arg(holder_text(contact.holder),
-                               command ? QStringLiteral("the command was not carried out") : QStringLiteral("not started again")));
+        tell(command,
+             QStringLiteral("the running copy (%1) takes no requests; %2")
+                 .arg(holder_text(contact.holder), command ? QStringLiteral("the command was not carried out")
+                                                           : QStringLiteral("not started again")));
         return 1;
     }
     const QString reason = answer.answered ? why : QStringLiteral("no answer: %1").arg(why);
@@ -152,13 +157,15 @@ int report_contact(const Start& start, const desktop::SingleInstance::Contact& c
             return 0;
         }
         base::print_line(
-            QStringLiteral("Zelkora is already running but does not answer (%1); not started again.").arg(reason));
+            QStringLiteral("Zelkora is already running but does not answer (%1); not started again.")
+                .arg(reason));
         return 1;
     }
     if (answer.ok) return 0;
-    tell(command, QStringLiteral("the running copy %1 (%2)")
-                      .arg(answer.answered ? QStringLiteral("refused the command") : QStringLiteral("does not answer"),
-                           reason));
+    tell(command,
+         QStringLiteral("the running copy %1 (%2)")
+             .arg(answer.answered ? QStringLiteral("refused the command") : QStringLiteral("does not answer"),
+                  reason));
     return 1;
 }
 
@@ -291,7 +298,6 @@ int run(Start& start) {
     // Termination signals wait in a pipe until the exit sequence can run.
     desktop::ExitSignals exit_signals;
 
-
     QtTickScheduler scheduler;
     auto sound = desktop::make_sound_player();
 
@@ -319,7 +325,8 @@ int run(Start& start) {
         QTimer::singleShot(0, [&start, &timer_app] {
             QString problem;
             if (!start.instance->listen(&problem))
-                base::say(QStringLiteral("cannot take requests (%1); another start will not find this one").arg(problem));
+                base::say(QStringLiteral("cannot take requests (%1); another start will not find this one")
+                              .arg(problem));
             // A folder emptied by hand while this copy runs: the lock, the
             // socket and both files come back.
             start.instance->keep_in_place([&timer_app] { timer_app.save_all_files(); });

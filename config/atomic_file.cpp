@@ -133,11 +133,11 @@ int remove_leftover_temporaries(const QString& path) {
     for (const QFileInfo& file :
          folder.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
         const QString tail = file.fileName().mid(prefix.size());
-        const bool ours = !tail.isEmpty() && tail.size() <= 8 &&
-                          std::all_of(tail.begin(), tail.end(), [](QChar c) {
-                              return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-                                     (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
-                          });
+        const bool ours =
+            !tail.isEmpty() && tail.size() <= 8 && std::all_of(tail.begin(), tail.end(), [](QChar c) {
+                return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                       (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+            });
         if (ours && !file.isSymLink() && file.isFile() && QFile::remove(file.filePath())) ++removed;
     }
     return removed;

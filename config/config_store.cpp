@@ -47,14 +47,15 @@ Settings ConfigStore::load_config(ScreenSize screen, const FileExists& file_exis
         case SettingsFileRead::Status::NotAFile:
             // Not ours to replace, nor to read: it stays as it is.
             left_in_place_ = true;
-            base::say(QStringLiteral("%1 is %2, not a file; left in place, running with default settings, which are "
-                                     "not saved")
+            base::say(QStringLiteral(
+                          "%1 is %2, not a file; left in place, running with default settings, which are "
+                          "not saved")
                           .arg(path, read.reason));
             return default_settings(builtins_, screen);
         case SettingsFileRead::Status::Read:
-            if (auto settings = parse_config(std::string_view(read.bytes.constData(),
-                                                              static_cast<std::size_t>(read.bytes.size())),
-                                             builtins_, screen, file_exists)) {
+            if (auto settings = parse_config(
+                    std::string_view(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size())),
+                    builtins_, screen, file_exists)) {
                 return *std::move(settings);
             }
             break;

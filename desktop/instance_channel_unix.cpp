@@ -49,7 +49,8 @@ QString private_socket_folder() { return QStringLiteral("/tmp/zelkora-%1").arg(:
 sockaddr_un address_of(const QByteArray& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(qMin(path.size(), kLongestSocketPath)));
+    std::memcpy(address.sun_path, path.constData(),
+                static_cast<std::size_t>(qMin(path.size(), kLongestSocketPath)));
     return address;
 }
 
@@ -78,7 +79,8 @@ QString user_called(long long uid) {
     struct passwd entry {};
     struct passwd* found = nullptr;
     char buffer[4096];
-    if (uid >= 0 && ::getpwuid_r(static_cast<uid_t>(uid), &entry, buffer, sizeof buffer, &found) == 0 && found)
+    if (uid >= 0 && ::getpwuid_r(static_cast<uid_t>(uid), &entry, buffer, sizeof buffer, &found) == 0 &&
+        found)
         return QStringLiteral("%1, uid %2").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
     return uid >= 0 ? QStringLiteral("uid %1").arg(uid) : QStringLiteral("an unknown user");
 }
@@ -167,7 +169,8 @@ private:
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 if (!writer_) {
                     writer_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Write);
-                    QObject::connect(writer_.get(), &QSocketNotifier::activated, this, [this] { write_some(); });
+                    QObject::connect(writer_.get(), &QSocketNotifier::activated, this,
+                                     [this] { write_some(); });
                 }
                 // The client must take its reply in time, or lose it.
                 timeout_.disconnect();
@@ -222,7 +225,8 @@ public:
         const PrivateDir dir = prepare_private_dir(folder, kSocketFolderWhat);
         if (!dir.usable) return fail(dir.diagnostic);
         const QByteArray path = QFile::encodeName(name);
-        if (path.size() > kLongestSocketPath) return fail(QStringLiteral("%1: too long for a socket").arg(name));
+        if (path.size() > kLongestSocketPath)
+            return fail(QStringLiteral("%1: too long for a socket").arg(name));
         // We hold the lock, so a socket by this name is one a dead copy left.
         struct stat st {};
         if (::lstat(path.constData(), &st) == 0 && ::unlink(path.constData()) != 0)
@@ -272,7 +276,8 @@ private:
             const int fd = ::accept(fd_, nullptr, nullptr);
             if (fd < 0) {
                 if (errno == EINTR || errno == ECONNABORTED) continue;
-                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pause_accepting();
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                    pause_accepting();
                 return;
             }
             set_nonblocking(fd);
@@ -315,7 +320,8 @@ private:
     std::map<Connection*, std::unique_ptr<Connection>> connections_;
 };
 
-InstanceServer::InstanceServer(QObject* parent) : QObject(parent), channel_(std::make_unique<Channel>(*this)) {}
+InstanceServer::InstanceServer(QObject* parent)
+    : QObject(parent), channel_(std::make_unique<Channel>(*this)) {}
 
 InstanceServer::~InstanceServer() = default;
 
@@ -335,7 +341,9 @@ namespace channel {
 
 namespace {
 
-int left_of(const QDeadlineTimer& deadline) { return static_cast<int>(qMax<qint64>(0, deadline.remainingTime())); }
+int left_of(const QDeadlineTimer& deadline) {
+    return static_cast<int>(qMax<qint64>(0, deadline.remainingTime()));
+}
 
 // Waits for `events` on `fd` until the deadline.
 bool wait_for(int fd, short events, const QDeadlineTimer& deadline) {
@@ -362,7 +370,8 @@ bool connect_to(const QString& socket_name, Socket& socket, const QDeadlineTimer
     if (!dir.usable) {
         result.refused = dir.reason.isEmpty();  // no folder: nobody listens
         result.answer.foreign = !dir.reason.isEmpty();
-        result.answer.text = dir.reason.isEmpty() ? QStringLiteral("%1 does not exist").arg(folder) : dir.diagnostic;
+        result.answer.text =
+            dir.reason.isEmpty() ? QStringLiteral("%1 does not exist").arg(folder) : dir.diagnostic;
         return false;
     }
     const QByteArray path = QFile::encodeName(socket_name);
@@ -391,7 +400,8 @@ bool connect_to(const QString& socket_name, Socket& socket, const QDeadlineTimer
     set_nonblocking(socket.fd);
     if (const long long uid = peer_uid(socket.fd); uid != static_cast<long long>(::geteuid())) {
         result.answer.foreign = true;
-        result.answer.text = QStringLiteral("the socket %1 belongs to another user (%2)").arg(socket_name, user_called(uid));
+        result.answer.text =
+            QStringLiteral("the socket %1 belongs to another user (%2)").arg(socket_name, user_called(uid));
         return false;
     }
     result.connected = true;
@@ -409,7 +419,8 @@ Try try_request(const QString& socket_name, const QByteArray& request_line, cons
     while (left > 0) {
         const ssize_t n = send_some(socket.fd, next, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(socket.fd, POLLOUT, deadline)) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(socket.fd, POLLOUT, deadline))
+            continue;
         if (n < 0) break;  // the reply may say why
         next += n;
         left -= static_cast<std::size_t>(n);
@@ -422,7 +433,8 @@ Try try_request(const QString& socket_name, const QByteArray& request_line, cons
                 cli::read_request_line(std::string_view(reply.constData(), static_cast<std::size_t>(end)));
             result.answer.answered = true;
             result.answer.ok = line.word == "ok";
-            result.answer.text = QString::fromUtf8(line.argument.data(), static_cast<qsizetype>(line.argument.size()));
+            result.answer.text =
+                QString::fromUtf8(line.argument.data(), static_cast<qsizetype>(line.argument.size()));
             return result;
         }
         if (reply.size() > InstanceServer::kMaxRequestBytes) {

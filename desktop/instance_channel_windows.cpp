@@ -55,8 +55,9 @@ private:
         }
         auto* timeout = new QTimer(socket);
         timeout->setSingleShot(true);
-        QObject::connect(timeout, &QTimer::timeout, socket,
-                         [this, socket] { answer(socket, InstanceReply::failed(QStringLiteral("no request"))); });
+        QObject::connect(timeout, &QTimer::timeout, socket, [this, socket] {
+            answer(socket, InstanceReply::failed(QStringLiteral("no request")));
+        });
         timeout->start(kRequestTimeoutMs);
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         QObject::connect(socket, &QLocalSocket::readyRead, &server_, [this, socket, timeout] {
@@ -74,7 +75,8 @@ private:
                 answer(socket, InstanceReply::failed(QStringLiteral("request too long")));
                 return;
             }
-            answer(socket, server_.reply_to(std::string_view(raw.constData(), static_cast<std::size_t>(raw.size() - 1))));
+            answer(socket, server_.reply_to(
+                               std::string_view(raw.constData(), static_cast<std::size_t>(raw.size() - 1))));
         });
     }
 
@@ -86,7 +88,8 @@ private:
         }
         socket->write(InstanceServer::reply_line(reply));
         if (reply.after_sent)
-            QObject::connect(socket, &QLocalSocket::disconnected, &server_, reply.after_sent, Qt::QueuedConnection);
+            QObject::connect(socket, &QLocalSocket::disconnected, &server_, reply.after_sent,
+                             Qt::QueuedConnection);
         // Closes once the reply has been written out.
         socket->disconnectFromServer();
     }
@@ -95,7 +98,8 @@ private:
     std::unique_ptr<QLocalServer> listener_;
 };
 
-InstanceServer::InstanceServer(QObject* parent) : QObject(parent), channel_(std::make_unique<Channel>(*this)) {}
+InstanceServer::InstanceServer(QObject* parent)
+    : QObject(parent), channel_(std::make_unique<Channel>(*this)) {}
 
 InstanceServer::~InstanceServer() = default;
 
@@ -112,7 +116,9 @@ void InstanceServer::drop_connections() { channel_->drop_connections(); }
 namespace channel {
 
 namespace {
-int left_of(const QDeadlineTimer& deadline) { return static_cast<int>(qMax<qint64>(0, deadline.remainingTime())); }
+int left_of(const QDeadlineTimer& deadline) {
+    return static_cast<int>(qMax<qint64>(0, deadline.remainingTime()));
+}
 }  // namespace
 
 Try try_request(const QString& socket_name, const QByteArray& request_line, const QDeadlineTimer& deadline) {
@@ -159,7 +165,8 @@ QString socket_name_for(const QString& config_dir) {
     const QString folder = QFileInfo(config_dir).canonicalFilePath();
     const QByteArray key = (user + QLatin1Char('\n') + (folder.isEmpty() ? config_dir : folder)).toUtf8();
     return QStringLiteral("zelkora-%1-%2")
-        .arg(user, QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24)));
+        .arg(user,
+             QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24)));
 }
 
 }  // namespace channel

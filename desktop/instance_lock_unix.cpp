@@ -54,8 +54,9 @@ qint64 seconds_since_taken(int fd) {
 }
 
 QByteArray our_lines() {
-    return QByteArray::number(static_cast<qint64>(::getpid())) + "\nzelkora\n" + QSysInfo::machineHostName().toUtf8() +
-           '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+    return QByteArray::number(static_cast<qint64>(::getpid())) + "\nzelkora\n" +
+           QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
+           QSysInfo::bootUniqueId() + '\n';
 }
 
 }  // namespace
@@ -84,7 +85,9 @@ SingleInstance::Lock::Result SingleInstance::Lock::take(Holder* holder, QString*
     for (int round = 0; round < 8; ++round) {
         // Never blocks, never follows a link: whatever stands there under
         // this name in our own folder is ours to lock or to replace.
-        const int fd = ::open(path.constData(), (make ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0600);
+        const int fd = ::open(
+            path.constData(),
+            (make ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0600);
         if (fd < 0) {
             const int err = errno;
             if (!make && err == ENOENT) return Result::Taken;  // no file: nobody runs
@@ -105,7 +108,8 @@ SingleInstance::Lock::Result SingleInstance::Lock::take(Holder* holder, QString*
             Holder named = read_holder(fd);
             named.seconds_held = seconds_since_taken(fd);
             ::close(fd);
-            if (err != EWOULDBLOCK && err != EAGAIN) return failed(QStringLiteral("cannot be locked (%1)").arg(system_reason(err)));
+            if (err != EWOULDBLOCK && err != EAGAIN)
+                return failed(QStringLiteral("cannot be locked (%1)").arg(system_reason(err)));
             if (holder) *holder = named;
             return named.this_machine ? Result::Held : Result::Elsewhere;
         }
@@ -131,7 +135,8 @@ SingleInstance::Lock::Result SingleInstance::Lock::take(Holder* holder, QString*
         // holds all the same.
         const QByteArray lines = our_lines();
         if (::ftruncate(fd, 0) == 0) {
-            [[maybe_unused]] const ssize_t written = ::pwrite(fd, lines.constData(), static_cast<std::size_t>(lines.size()), 0);
+            [[maybe_unused]] const ssize_t written =
+                ::pwrite(fd, lines.constData(), static_cast<std::size_t>(lines.size()), 0);
         }
         ::futimens(fd, nullptr);  // taken now, also where nothing could be written
         state_->fd = fd;
@@ -151,7 +156,8 @@ bool SingleInstance::Lock::remove_unusable(QString* error) {
     }
     // Another start may have mended it a moment ago: a file that opens now
     // is taken, never removed from under its holder.
-    if (const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK); fd >= 0) {
+    if (const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        fd >= 0) {
         const bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
         ::close(fd);
         if (usable) return true;

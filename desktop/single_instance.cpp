@@ -40,7 +40,8 @@ InstanceReply InstanceServer::reply_to(std::string_view line) {
     if (request.word.empty()) return InstanceReply::failed(QStringLiteral("empty request"));
     const QString command = QString::fromStdString(request.word);
     const auto handler = handlers_.find(command);
-    if (handler == handlers_.end()) return InstanceReply::failed(QStringLiteral("unknown command: %1").arg(command));
+    if (handler == handlers_.end())
+        return InstanceReply::failed(QStringLiteral("unknown command: %1").arg(command));
     return handler->second(QString::fromStdString(request.argument));
 }
 
@@ -142,7 +143,9 @@ void SingleInstance::release() {
     lock_->release();
 }
 
-QString SingleInstance::socket_name_for(const QString& config_dir) { return channel::socket_name_for(config_dir); }
+QString SingleInstance::socket_name_for(const QString& config_dir) {
+    return channel::socket_name_for(config_dir);
+}
 
 // ---- kept in place
 
@@ -192,8 +195,9 @@ void SingleInstance::check_in_place() {
                     break;
                 case Lock::Result::Unusable:
                 case Lock::Result::Failed:
-                    trouble = QStringLiteral("%1 was taken away and cannot be made again%2")
-                                  .arg(lock_->path(), error.isEmpty() ? QString() : QStringLiteral(": ") + error);
+                    trouble =
+                        QStringLiteral("%1 was taken away and cannot be made again%2")
+                            .arg(lock_->path(), error.isEmpty() ? QString() : QStringLiteral(": ") + error);
                     break;
             }
         }

@@ -311,7 +311,8 @@ DeadlineList ScheduleStore::load() {
             return {};
         case config::SettingsFileRead::Status::NotAFile:
             left_in_place_ = true;
-            base::say(QStringLiteral("%1 is %2, not a file; left in place, the schedule starts empty and is not saved")
+            base::say(QStringLiteral(
+                          "%1 is %2, not a file; left in place, the schedule starts empty and is not saved")
                           .arg(path_, read.reason));
             return {};
         case config::SettingsFileRead::Status::TooBig:
@@ -351,8 +352,9 @@ bool ScheduleStore::save_serialized(const std::string& data, QString* error) {
             if (error) *error = QStringLiteral("cannot keep it as %1: %2").arg(bak_name, file.errorString());
             return false;
         }
-        base::say(unreadable_ ? QStringLiteral("unreadable schedule file kept as %1").arg(bak)
-                              : QStringLiteral("schedule file kept as %1: parts of it could not be read").arg(bak));
+        base::say(unreadable_
+                      ? QStringLiteral("unreadable schedule file kept as %1").arg(bak)
+                      : QStringLiteral("schedule file kept as %1: parts of it could not be read").arg(bak));
     }
     backup_pending_ = false;
     return config::write_file_atomically(path_, QByteArray(data.data(), static_cast<qsizetype>(data.size())),

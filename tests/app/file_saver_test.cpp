@@ -106,8 +106,9 @@ TEST(FileSaver, AFailureIsSaidOncePerReasonAndRetriedUntilItGoesIn) {
         tries.push_back(rig.clock.next_deadline() - rig.clock.now_ms());
         rig.clock.advance(tries.back());
     }
-    EXPECT_EQ(tries, (std::vector<std::int64_t>{8000, 16000, 32000, 60000, 60000, 60000, 60000, 60000, 60000, 60000,
-                                                60000, 60000, 60000, 60000, 60000, 60000, 60000, 60000, 60000, 60000}));
+    EXPECT_EQ(tries, (std::vector<std::int64_t>{8000,  16000, 32000, 60000, 60000, 60000, 60000,
+                                                60000, 60000, 60000, 60000, 60000, 60000, 60000,
+                                                60000, 60000, 60000, 60000, 60000, 60000}));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Zelkora: cannot save " + rig.schedule_file().toStdString() + ": Is a directory\n");
     ASSERT_TRUE(QDir(rig.schedule_file()).removeRecursively());

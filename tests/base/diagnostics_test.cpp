@@ -16,7 +16,9 @@ TEST(ShownPlain, ControlsAndDirectionMarksAreShownEscaped) {
         {u"\x1b]0;pwned\x07\x1b[2J", "\\x1b]0;pwned\\x07\\x1b[2J"},
         {u"a\rb\nc\td", "a\\x0db\\x0ac\\x09d"},
         {u"\x7f\x9b", "\\x7f\\x9b"},
-        {u"abc\x202e" u"fdp.exe", "abc\\u202efdp.exe"},
+        {u"abc\x202e"
+         u"fdp.exe",
+         "abc\\u202efdp.exe"},
         {u"计时 \x2028 end", "计时 \\u2028 end"},
     };
     for (const auto& c : cases)

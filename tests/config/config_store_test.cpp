@@ -92,8 +92,9 @@ TEST_F(ConfigStoreTest, SomethingElseThanAFileIsLeftInPlaceAndTheDefaultsUsed) {
         ::testing::internal::CaptureStdout();
         const Settings s = here.load_config(kScreen, no_files);
         const std::string said = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(said, "Zelkora: " + here.config_file().toStdString() + " is " + c.what +
-                            ", not a file; left in place, running with default settings, which are not saved\n");
+        EXPECT_EQ(said,
+                  "Zelkora: " + here.config_file().toStdString() + " is " + c.what +
+                      ", not a file; left in place, running with default settings, which are not saved\n");
         EXPECT_EQ(s.default_time, 1200) << c.what;
         EXPECT_TRUE(here.left_in_place()) << c.what;
         QString error;

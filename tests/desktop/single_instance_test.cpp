@@ -326,10 +326,12 @@ TEST(SingleInstanceLock, WhateverALeftLockFileHoldsItIsTakenOver) {
     } cases[] = {
         {"empty", "", SingleInstance::Claim::First},
         {"garbage", QByteArray("\x01\xff not a lock\n", 14), SingleInstance::Claim::First},
-        {"a dead process", "999999999\nzelkora\n" + host + "\n" + machine + "\n", SingleInstance::Claim::First},
+        {"a dead process", "999999999\nzelkora\n" + host + "\n" + machine + "\n",
+         SingleInstance::Claim::First},
         {"a live process", QByteArray::number(::getppid()) + "\nzelkora\n" + host + "\n" + machine + "\n",
          SingleInstance::Claim::First},
-        {"this machine under another name", "4242\nzelkora\nold-name\n" + machine + "\n", SingleInstance::Claim::First},
+        {"this machine under another name", "4242\nzelkora\nold-name\n" + machine + "\n",
+         SingleInstance::Claim::First},
         {"another machine", "4242\nzelkora\nfar-away\nffffffffffffffffffffffffffffffff\n",
          SingleInstance::Claim::Elsewhere},
     };
@@ -409,7 +411,8 @@ TEST(SingleInstanceLock, NoLockToBeHadYetTheRunningCopyAnswers) {
     running.handle(QStringLiteral("pause"), [](const QString&) { return InstanceReply::done(); });
     ASSERT_TRUE(running.listen(SingleInstance::socket_name_for(tmp.path())));
     SingleInstance newcomer(tmp.path());
-    const auto c = while_serving<SingleInstance::Contact>([&] { return newcomer.claim_or_ask("pause", 2000); });
+    const auto c =
+        while_serving<SingleInstance::Contact>([&] { return newcomer.claim_or_ask("pause", 2000); });
     EXPECT_EQ(c.claim, SingleInstance::Claim::Second);
     EXPECT_TRUE(c.answer.ok) << c.answer.text.toStdString();
     running.close();
@@ -446,7 +449,8 @@ TEST_F(InstanceChannel, IdleAndHostileConnectionsDoNotKeepACommandWaiting) {
 TEST(InstancePeers, NeitherSideTalksToAnotherUser) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can be another user";
     QTemporaryDir tmp;
-    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0777), 0);  // open to all, so the other may bind
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0777),
+              0);  // open to all, so the other may bind
     const QString socket = tmp.filePath(QStringLiteral("Zelkora.socket"));
     const QByteArray path = QFile::encodeName(socket);
     int ready[2];
@@ -460,7 +464,8 @@ TEST(InstancePeers, NeitherSideTalksToAnotherUser) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) ::_exit(3);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0)
+            ::_exit(3);
         (void)!::write(ready[1], "r", 1);
         for (;;) {
             const int client = ::accept(fd, nullptr, nullptr);
@@ -480,7 +485,8 @@ TEST(InstancePeers, NeitherSideTalksToAnotherUser) {
     EXPECT_FALSE(answer.ok);
     EXPECT_FALSE(answer.answered);
     EXPECT_TRUE(answer.foreign);
-    EXPECT_TRUE(answer.text.contains(QStringLiteral("another user (nobody, uid 65534)"))) << answer.text.toStdString();
+    EXPECT_TRUE(answer.text.contains(QStringLiteral("another user (nobody, uid 65534)")))
+        << answer.text.toStdString();
     EXPECT_TRUE(answer.text.contains(socket)) << answer.text.toStdString();
 
     // and the other way round: our server, nobody's client
@@ -538,7 +544,8 @@ TEST(SingleInstanceLock, ATakenAwayFolderLockAndSocketComeBack) {
     const auto wait_for_remade = [&](int times) {
         QElapsedTimer clock;
         clock.start();
-        while (remade < times && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (remade < times && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     };
     ASSERT_TRUE(QDir(dir).removeRecursively());
     wait_for_remade(1);
