@@ -7,7 +7,7 @@
 #   bench/crash_loop.sh [kills=160]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin="$root/build/bin/zelkora"
+bin="${ZELKORA_BIN:-$root/build/bin/zelkora}"  # another build to compare with
 kills=${1:-160}
 source "$root/scripts/private-xvfb.sh"
 export XDG_CONFIG_HOME="$work/config"

@@ -7,7 +7,7 @@
 #   bench/instance_channel.sh [sequential=1000] [concurrent=200]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin="$root/build/bin/zelkora"
+bin="${ZELKORA_BIN:-$root/build/bin/zelkora}"  # another build to compare with
 sequential=${1:-1000}
 concurrent=${2:-200}
 work=$(mktemp -d)
