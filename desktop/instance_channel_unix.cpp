@@ -466,13 +466,15 @@ bool someone_listens(const QString& socket_name) {
 }
 
 QString socket_name_for(const QString& config_dir) {
-    const QString beside = QDir(QDir::cleanPath(config_dir)).filePath(QStringLiteral("Zelkora.socket"));
+    // The folder as the system knows it: two spellings of one folder (a link
+    // on the way) give one socket.
+    const QString canonical = QFileInfo(config_dir).canonicalFilePath();
+    const QString folder = canonical.isEmpty() ? QDir::cleanPath(config_dir) : canonical;
+    const QString beside = QDir(folder).filePath(QStringLiteral("Zelkora.socket"));
     if (fits_a_socket(beside)) return beside;
     // A name for this folder, the same in every copy.
-    const QString folder = QFileInfo(config_dir).canonicalFilePath();
-    const QByteArray key = (folder.isEmpty() ? QDir::cleanPath(config_dir) : folder).toUtf8();
-    const QString hash =
-        QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
     return QDir(private_socket_folder()).filePath(hash + QStringLiteral(".socket"));
 }
 

@@ -306,6 +306,10 @@ TEST(SingleInstanceSocket, ThePlaceDependsOnTheFolderAloneAndIsReachable) {
         ASSERT_EQ(::lstat(QFile::encodeName(QFileInfo(socket).path()).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0700u) << shown;
         EXPECT_EQ(st.st_uid, ::geteuid()) << shown;
+        // The folder through a short link is the same folder: the same socket.
+        const QString link = tmp.filePath(QStringLiteral("link%1").arg(n));
+        ASSERT_TRUE(QFile::link(folder, link));
+        EXPECT_EQ(SingleInstance::socket_name_for(link).toStdString(), socket.toStdString()) << shown;
     }
     if (runtime_was.isNull())
         qunsetenv("XDG_RUNTIME_DIR");
