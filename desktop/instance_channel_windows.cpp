@@ -1,11 +1,20 @@
 // The request channel on Windows: a named pipe through the toolkit's local
-// socket, open to this user only (its access list).
+// socket, open to this user only (its access list). The client asks who
+// serves the pipe and talks to its own user only: another user may have made
+// a pipe by that name first.
 
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <vector>
 
 #include "app/command_line.h"
 #include "desktop/instance_parts.h"
@@ -119,19 +128,84 @@ namespace {
 int left_of(const QDeadlineTimer& deadline) {
     return static_cast<int>(qMax<qint64>(0, deadline.remainingTime()));
 }
-}  // namespace
 
-Try try_request(const QString& socket_name, const QByteArray& request_line, const QDeadlineTimer& deadline) {
-    Try result;
-    QLocalSocket socket;
+// The user a process runs as (a TOKEN_USER); empty when it cannot be seen,
+// as for most processes of another user.
+std::vector<unsigned char> user_of(HANDLE process) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    const bool ok = size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size);
+    CloseHandle(token);
+    if (!ok) user.clear();
+    return user;
+}
+
+// Whether the process that serves a connected pipe runs as this user; else
+// `owner` says who it is, as far as can be seen.
+bool served_by_this_user(qintptr pipe, QString* owner) {
+    ULONG pid = 0;
+    if (!GetNamedPipeServerProcessId(reinterpret_cast<HANDLE>(pipe), &pid)) {
+        *owner = QStringLiteral("an unknown user");
+        return false;
+    }
+    std::vector<unsigned char> theirs;
+    if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+        theirs = user_of(process);
+        CloseHandle(process);
+    }
+    const std::vector<unsigned char> ours = user_of(GetCurrentProcess());
+    if (theirs.empty() || ours.empty()) {
+        *owner = QStringLiteral("PID %1, a user that cannot be seen").arg(pid);
+        return false;
+    }
+    const PSID their_sid = reinterpret_cast<const TOKEN_USER*>(theirs.data())->User.Sid;
+    const PSID our_sid = reinterpret_cast<const TOKEN_USER*>(ours.data())->User.Sid;
+    if (EqualSid(their_sid, our_sid)) return true;
+    wchar_t name[256];
+    wchar_t domain[256];
+    DWORD name_size = 256;
+    DWORD domain_size = 256;
+    SID_NAME_USE use;
+    if (LookupAccountSidW(nullptr, their_sid, name, &name_size, domain, &domain_size, &use))
+        *owner = QStringLiteral("%1\\%2, PID %3")
+                     .arg(QString::fromWCharArray(domain), QString::fromWCharArray(name))
+                     .arg(pid);
+    else
+        *owner = QStringLiteral("PID %1").arg(pid);
+    return false;
+}
+
+// Connects to the pipe when this user serves it. Sets the outcome's
+// connected, refused and foreign.
+bool connect_to(const QString& socket_name, QLocalSocket& socket, const QDeadlineTimer& deadline,
+                Try& result) {
     socket.connectToServer(socket_name);
     if (!socket.waitForConnected(left_of(deadline))) {
         result.refused = socket.error() == QLocalSocket::ServerNotFoundError ||
                          socket.error() == QLocalSocket::ConnectionRefusedError;
         result.answer.text = socket.errorString();
-        return result;
+        return false;
+    }
+    QString owner;
+    if (!served_by_this_user(socket.socketDescriptor(), &owner)) {
+        socket.abort();
+        result.answer.foreign = true;
+        result.answer.text =
+            QStringLiteral("the pipe %1 belongs to another user (%2)").arg(socket.fullServerName(), owner);
+        return false;
     }
     result.connected = true;
+    return true;
+}
+}  // namespace
+
+Try try_request(const QString& socket_name, const QByteArray& request_line, const QDeadlineTimer& deadline) {
+    Try result;
+    QLocalSocket socket;
+    if (!connect_to(socket_name, socket, deadline, result)) return result;
     socket.write(request_line);
     while (!socket.canReadLine()) {
         if (socket.bytesAvailable() > InstanceServer::kMaxRequestBytes) {
@@ -156,8 +230,8 @@ Try try_request(const QString& socket_name, const QByteArray& request_line, cons
 
 bool someone_listens(const QString& socket_name) {
     QLocalSocket socket;
-    socket.connectToServer(socket_name);
-    return socket.waitForConnected(200);
+    Try result;
+    return connect_to(socket_name, socket, QDeadlineTimer(200), result);
 }
 
 QString socket_name_for(const QString& config_dir) {
