@@ -174,6 +174,10 @@ void SingleInstance::check_in_place() {
         watch_folders();
         return;
     }
+    // What went, for the line that says it came back.
+    const QString gone = !QFileInfo(dir_).isDir() ? QStringLiteral("the settings folder %1").arg(dir_)
+                         : !lock_there            ? lock_->path()
+                                                  : socket_name_;
     // The folder first, with the checks of the start; then the lock in it,
     // and the socket.
     QString trouble;
@@ -213,6 +217,9 @@ void SingleInstance::check_in_place() {
         retry_->start(retry_ms_);
         return;
     }
+    // Said once, in place of whatever trouble came before it.
+    base::say(last_trouble_.isEmpty() ? QStringLiteral("%1 was deleted; made again").arg(gone)
+                                      : QStringLiteral("%1 made again").arg(gone));
     last_trouble_.clear();
     retry_ms_ = 0;
     retry_->stop();

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The settings folder deleted while the program runs (the program on the
 # offscreen platform): the running copy makes the folder, its lock and its
-# socket again and writes both files; a command then reaches it (no second
-# copy starts), and --quit ends it, the only copy.
+# socket again and writes both files, and says so in one line; a command then
+# reaches it (no second copy starts), and --quit ends it, the only copy.
 set -euo pipefail
 bin=$(readlink -f "$1")
 fixtures=$(cd "$(dirname "$0")/../fixtures" && pwd)
@@ -25,7 +25,10 @@ until [ -S "$dir/Zelkora.socket" ]; do
 done
 copies() { grep -lsxzF "XDG_CONFIG_HOME=$home" /proc/[0-9]*/environ | wc -l; }
 
-rm -rf "$dir"
+# Gone at once (rm -rf, file by file, races with the copy that makes them
+# again, and may fail with "Directory not empty").
+mv "$dir" "$E2E_TMP/gone"
+rm -rf "$E2E_TMP/gone"
 deadline=$((SECONDS + 10))
 until [ -S "$dir/Zelkora.socket" ] && [ -s "$dir/Zelkora_config.json" ] && [ -s "$dir/Zelkora_schedule.json" ]; do
   [ $SECONDS -lt $deadline ] || fail "not made again: $(ls -A "$dir" 2>&1)"
@@ -43,4 +46,6 @@ XDG_CONFIG_HOME="$home" timeout 10 "$bin" --quit >"$E2E_TMP/c.txt" 2>&1 || rc=$?
 e2e_wait_exit "$app" 10 || fail "--quit did not end it"
 [ "$(copies)" = 0 ] || fail "a copy still runs"
 grep -q 'Maybe permissions\|QLockFile' "$E2E_TMP/out.txt" && fail "the toolkit's words: $(cat "$E2E_TMP/out.txt")"
+[ "$(grep -c "the settings folder $dir was deleted; made again" "$E2E_TMP/out.txt")" = 1 ] ||
+  fail "not said once in our words: $(cat "$E2E_TMP/out.txt")"
 echo "folder taken away e2e: ok"
