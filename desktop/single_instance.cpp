@@ -132,6 +132,7 @@ SingleInstance::Contact SingleInstance::claim_or_ask(const QString& request, int
 namespace {
 constexpr int kFirstRetryMs = 2000;
 constexpr int kLongestRetryMs = 60000;
+constexpr int kSettleMs = 200;
 }  // namespace
 
 bool SingleInstance::listen(QString* error) { return server_.listen(socket_name_, error); }
@@ -155,8 +156,11 @@ void SingleInstance::keep_in_place(std::function<void()> remade) {
     retry_ = std::make_unique<QTimer>();
     retry_->setSingleShot(true);
     QObject::connect(retry_.get(), &QTimer::timeout, watcher_.get(), [this] { check_in_place(); });
+    // A look once the folder has been quiet for a moment: a folder being
+    // emptied file by file (rm -rf) is not filled again under the remover's
+    // hands, which would make the removal fail.
     QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watcher_.get(),
-                     [this](const QString&) { check_in_place(); });
+                     [this](const QString&) { retry_->start(kSettleMs); });
     watch_folders();
 }
 

@@ -25,10 +25,7 @@ until [ -S "$dir/Zelkora.socket" ]; do
 done
 copies() { grep -lsxzF "XDG_CONFIG_HOME=$home" /proc/[0-9]*/environ | wc -l; }
 
-# Gone at once (rm -rf, file by file, races with the copy that makes them
-# again, and may fail with "Directory not empty").
-mv "$dir" "$E2E_TMP/gone"
-rm -rf "$E2E_TMP/gone"
+rm -rf "$dir"  # file by file: the copy must not fill it again meanwhile
 deadline=$((SECONDS + 10))
 until [ -S "$dir/Zelkora.socket" ] && [ -s "$dir/Zelkora_config.json" ] && [ -s "$dir/Zelkora_schedule.json" ]; do
   [ $SECONDS -lt $deadline ] || fail "not made again: $(ls -A "$dir" 2>&1)"
