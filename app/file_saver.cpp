@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <utility>
 
 #include "base/diagnostics.h"
@@ -34,7 +35,10 @@ FileSaver::FileSaver(TickScheduler& clock, SettingsFolder folder, config::Builti
     }
 }
 
-FileSaver::~FileSaver() = default;
+FileSaver::~FileSaver() {
+    cancel_retry(config_);
+    cancel_retry(schedule_);
+}
 
 // ---- reading
 
@@ -102,6 +106,8 @@ void FileSaver::hold() {
     held_ = true;
     if (config_.write_later) config_.write_later->cancel();
     if (schedule_.write_later) schedule_.write_later->cancel();
+    cancel_retry(config_);
+    cancel_retry(schedule_);
 }
 
 void FileSaver::resume() { held_ = false; }
@@ -123,16 +129,40 @@ void FileSaver::save_schedule_when_changed() {
 }
 
 void FileSaver::save_when_changed(File& file, const std::string& text, Writer write) {
-    if (text == file.on_disk) return;
+    cancel_retry(file);
+    if (text == file.on_disk) {
+        file.retry_ms = 0;
+        return;
+    }
     QString error;
     if (succeeded((this->*write)(text, &error))) {
         file.said.clear();
+        file.retry_ms = 0;
         return;
     }
-    // Said once per reason; the next change, or the exit, tries again.
+    // Tried again on a timer until it goes in (the disk may have room again,
+    // the folder may be ours again), less often each time; a change meanwhile
+    // tries at once.
+    file.retry_ms = file.retry_ms == 0 ? kFirstRetryMs : std::min(2 * file.retry_ms, kLongestRetryMs);
+    const bool is_config = &file == &config_;
+    file.retry = clock_.arm(clock_.now_ms() + file.retry_ms, [this, is_config] {
+        File& f = is_config ? config_ : schedule_;
+        f.retry.reset();
+        if (held_) return;
+        if (is_config)
+            save_config_when_changed();
+        else
+            save_schedule_when_changed();
+    });
+    // Said once per reason.
     if (error == file.said) return;
     file.said = error;
     base::say(QStringLiteral("cannot save %1").arg(error));
+}
+
+void FileSaver::cancel_retry(File& file) {
+    if (file.retry) clock_.cancel(*file.retry);
+    file.retry.reset();
 }
 
 // ---- now
@@ -150,6 +180,10 @@ FileSaver::Outcome FileSaver::write_config(const std::string& text, QString* err
         if (error) *error = QStringLiteral("%1: the settings folder %2 may not be used").arg(file, folder_.path);
         return Outcome::NotKept;
     }
+    if (config_store_.left_in_place()) {
+        if (error) *error = QStringLiteral("%1: not a file; left in place").arg(file);
+        return Outcome::NotKept;
+    }
     if (!folder_ready(file, error)) return Outcome::FolderFailed;
     QString reason;
     if (!config_store_.save_serialized(text, &reason)) {
@@ -163,6 +197,10 @@ FileSaver::Outcome FileSaver::write_config(const std::string& text, QString* err
 FileSaver::Outcome FileSaver::write_schedule(const std::string& text, QString* error) {
     if (!schedule_store_) return Outcome::NotKept;
     const QString file = schedule_store_->path();
+    if (schedule_store_->left_in_place()) {
+        if (error) *error = QStringLiteral("%1: not a file; left in place").arg(file);
+        return Outcome::NotKept;
+    }
     if (!folder_ready(file, error)) return Outcome::FolderFailed;
     QString reason;
     if (!schedule_store_->save_serialized(text, &reason)) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "config/config.h"
@@ -38,12 +39,15 @@ struct SettingsFolder {
 // kSaveDelayMs later (a burst of changes rides along), and a file is written
 // only when its text differs from what it holds. The remaining time goes into
 // the configuration at most once per kTimeSaveIntervalMs while counting. A
-// write that fails is said once per reason and tried again with the next
-// change (and at exit).
+// write that fails is said once per reason and tried again: kFirstRetryMs
+// later, then at twice the wait each time up to kLongestRetryMs, until it goes
+// in; a change meanwhile, and the exit, try at once.
 class FileSaver {
 public:
     static constexpr std::int64_t kSaveDelayMs = 1000;
     static constexpr std::int64_t kTimeSaveIntervalMs = 60000;
+    static constexpr std::int64_t kFirstRetryMs = 2000;
+    static constexpr std::int64_t kLongestRetryMs = 60000;
 
     // What the files are written from, asked at the moment of writing.
     struct Sources {
@@ -105,6 +109,8 @@ private:
         std::unique_ptr<DeferredTask> write_later;  // none until start(), and for a refused folder
         std::string on_disk;                        // the text the file holds, as far as we know
         QString said;                               // the last failure said on the output
+        std::optional<TickScheduler::Handle> retry;  // after a failure, until the write goes in
+        std::int64_t retry_ms = 0;                   // the wait before the next try
     };
 
     std::string config_text() const;
@@ -114,9 +120,10 @@ private:
     void save_config_when_changed();
     void save_schedule_when_changed();
     // Writes `text` when the file holds another; a failure is said once per
-    // reason, and the next change, or the exit, tries again.
+    // reason, and tried again on a timer (see above).
     using Writer = Outcome (FileSaver::*)(const std::string& text, QString* error);
     void save_when_changed(File& file, const std::string& text, Writer write);
+    void cancel_retry(File& file);
 
     TickScheduler& clock_;
     SettingsFolder folder_;

@@ -1,7 +1,9 @@
 // The program's entry: one start of `zelkora`, step by step.
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "base/diagnostics.h"
 #include "base/start_trace.h"
 #include "config/config.h"
+#include "config/atomic_file.h"
 #include "config/config_store.h"
 #include "desktop/exit_signals.h"
 #include "desktop/global_hotkeys.h"
@@ -89,22 +92,82 @@ std::optional<int> prepare_settings_folder(Start& start) {
     return std::nullopt;
 }
 
-// The running copy's answer to a start without a command (it brought its
-// window forward) or to a command (carried out: nothing to say).
-int report_answer(const std::optional<cli::Command>& command, const desktop::InstanceAnswer& answer) {
-    const QString why = answer.answered ? answer.text : QStringLiteral("no answer: %1").arg(answer.text);
+// A line for whoever started this copy, when it does not run: on standard
+// output for a start without a command, as every line of a start; on the
+// error output for a command, which says nothing when it is done.
+void tell(const std::optional<cli::Command>& command, const QString& line) {
+    if (command)
+        std::fprintf(stderr, "zelkora: %s\n", qUtf8Printable(line));
+    else
+        base::print_line(QStringLiteral("Zelkora: ") + line);
+}
+
+// How long the holder of the lock has had it, once it could have started.
+constexpr qint64 kStartingSeconds = 30;
+
+QString holder_text(const desktop::SingleInstance::Holder& holder) {
+    return holder.pid ? QStringLiteral("PID %1").arg(holder.pid) : QStringLiteral("PID unknown");
+}
+
+// What a start that found another copy says, and its exit status: the
+// running copy's answer to a start without a command (it brought its window
+// forward) or to a command (carried out: nothing to say). What the other side
+// sent is printed as plain text only.
+int report_contact(const Start& start, const desktop::SingleInstance::Contact& contact) {
+    const std::optional<cli::Command>& command = start.command;
+    const desktop::InstanceAnswer& answer = contact.answer;
+    const QString why = base::shown_plain(answer.text);
+    if (contact.claim == desktop::SingleInstance::Claim::Elsewhere) {
+        tell(command,
+             QStringLiteral("Zelkora runs on %1 (%2) with the settings in %3; not started here. Quit it "
+                            "there, or, if it runs no more, delete %4 and start again.")
+                 .arg(contact.holder.host.isEmpty() ? QStringLiteral("another machine")
+                                                    : QStringLiteral("host %1").arg(contact.holder.host),
+                      holder_text(contact.holder), start.dir.path, start.instance->lock_file()));
+        return 1;
+    }
+    if (answer.foreign) {
+        tell(command,
+             QStringLiteral("%1; %2").arg(why, command ? QStringLiteral("the command was not handed over")
+                                                       : QStringLiteral("not started")));
+        return 1;
+    }
+    if (!answer.answered && contact.starting) {
+        const qint64 held = contact.holder.seconds_held;
+        if (held < 0 || held < kStartingSeconds) {
+            if (!command) {
+                tell(command,
+                     QStringLiteral(
+                         "Zelkora is starting already (%1); its window comes up once it has started.")
+                         .arg(holder_text(contact.holder)));
+                return 0;
+            }
+            tell(command, QStringLiteral("the running copy is still starting (%1); try again in a moment")
+                              .arg(holder_text(contact.holder)));
+            return 1;
+        }
+        tell(command,
+             QStringLiteral("the running copy (%1) takes no requests; %2")
+                 .arg(holder_text(contact.holder), command ? QStringLiteral("the command was not carried out")
+                                                           : QStringLiteral("not started again")));
+        return 1;
+    }
+    const QString reason = answer.answered ? why : QStringLiteral("no answer: %1").arg(why);
     if (!command) {
         if (answer.ok) {
             base::print_line(QStringLiteral("Zelkora is already running; its window has been brought forward."));
             return 0;
         }
         base::print_line(
-            QStringLiteral("Zelkora is already running but does not answer (%1); not started again.").arg(why));
+            QStringLiteral("Zelkora is already running but does not answer (%1); not started again.")
+                .arg(reason));
         return 1;
     }
     if (answer.ok) return 0;
-    std::fprintf(stderr, "zelkora: the running copy %s (%s)\n",
-                 answer.answered ? "refused the command" : "does not answer", qUtf8Printable(why));
+    tell(command,
+         QStringLiteral("the running copy %1 (%2)")
+             .arg(answer.answered ? QStringLiteral("refused the command") : QStringLiteral("does not answer"),
+                  reason));
     return 1;
 }
 
@@ -112,7 +175,9 @@ int report_answer(const std::optional<cli::Command>& command, const desktop::Ins
 // saved. This start takes the lock, or hands its request to the copy that
 // holds it. Without a usable folder nothing is saved, so nothing is guarded.
 std::optional<int> claim_or_ask(Start& start) {
-    start.instance = std::make_unique<desktop::SingleInstance>(start.dir.path);
+    start.instance = std::make_unique<desktop::SingleInstance>(
+        start.dir.path, start.nothing_when_alone() ? desktop::SingleInstance::Use::AskOnly
+                                                   : desktop::SingleInstance::Use::Run);
     if (!start.dir.usable) return std::nullopt;
     const QString request = start.command ? QString::fromStdString(cli::command_text(*start.command))
                                           : QString::fromLatin1(desktop::kRaiseRequest);
@@ -120,7 +185,8 @@ std::optional<int> claim_or_ask(Start& start) {
     const auto contact = start.instance->claim_or_ask(request, kAnswerTimeoutMs, &problem);
     switch (contact.claim) {
         case desktop::SingleInstance::Claim::Second:
-            return report_answer(start.command, contact.answer);
+        case desktop::SingleInstance::Claim::Elsewhere:
+            return report_contact(start, contact);
         case desktop::SingleInstance::Claim::Failed:
             if (start.nothing_when_alone()) return 0;
             base::say(QStringLiteral("%1; another start will not find this one").arg(problem));
@@ -131,6 +197,13 @@ std::optional<int> claim_or_ask(Start& start) {
             break;
     }
     return std::nullopt;
+}
+
+// What a save killed half-way left behind: no other copy writes here now.
+void remove_leftovers(const Start& start) {
+    if (!start.guarded) return;
+    for (const char* name : {config::kConfigFileName, schedule::kScheduleFileName})
+        config::remove_leftover_temporaries(QDir(start.dir.path).filePath(QString::fromLatin1(name)));
 }
 
 // Settings an earlier version left in the temporary folder.
@@ -227,14 +300,6 @@ int run(Start& start) {
     // Termination signals wait in a pipe until the exit sequence can run.
     desktop::ExitSignals exit_signals;
 
-    // Requests wait until the event loop runs: by then everything below is
-    // ready for them.
-    if (start.guarded) {
-        QString problem;
-        if (!start.instance->listen(&problem))
-            base::say(QStringLiteral("cannot take requests (%1); another start will not find this one").arg(problem));
-    }
-
     QtTickScheduler scheduler;
     auto sound = desktop::make_sound_player();
 
@@ -257,6 +322,20 @@ int run(Start& start) {
     base::start_phase("window_built");
     exit_signals.on_signal = [&timer_app](int) { timer_app.on_exit_request(); };
     timer_app.take_requests(start.instance->server());
+    // Requests are taken once the event loop runs: until then a later start
+    // finds nobody listening and says that this copy is starting, rather
+    // than that it does not answer.
+    if (start.guarded) {
+        QTimer::singleShot(0, [&start, &timer_app] {
+            QString problem;
+            if (!start.instance->listen(&problem))
+                base::say(QStringLiteral("cannot take requests (%1); another start will not find this one")
+                              .arg(problem));
+            // A folder emptied by hand while this copy runs: the lock, the
+            // socket and both files come back.
+            start.instance->keep_in_place([&timer_app] { timer_app.save_all_files(); });
+        });
+    }
     timer_app.start_timer_on_startup();  // already running: changes nothing
     // No copy was running to take the command: this one carries it out.
     if (start.command && cli::when_alone(start.command->kind) == cli::WhenAlone::StartAndCarryOut)
@@ -278,6 +357,7 @@ int main(int argc, char** argv) {
     base::start_phase("folder");
     if (const auto status = claim_or_ask(start)) return *status;
     base::start_phase("claim");
+    remove_leftovers(start);
     take_over_old_settings(start);
     ToolkitArguments toolkit(argv[0]);
     const std::unique_ptr<QApplication> app = open_display(toolkit, start);

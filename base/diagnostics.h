@@ -22,4 +22,10 @@ void say(const QString& what);
 // device"), without a line break.
 QString system_reason(int error_number);
 
+// Text that came from outside (another process, a file), fit to be printed on
+// a terminal: control characters, and the marks that turn the direction of
+// what follows, shown as escapes (\x1b, \u202e), so that nothing in it acts on
+// the terminal or hides what stands around it.
+QString shown_plain(const QString& text);
+
 }  // namespace zelkora::base

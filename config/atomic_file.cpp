@@ -1,5 +1,8 @@
 #include "config/atomic_file.h"
 
+#include <algorithm>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -120,6 +123,24 @@ bool write_file_atomically(const QString& path, const QByteArray& data, QString*
 
 bool write_file_atomically(const QString& path, const QByteArray& data, QString* error) {
     return write_file_atomically(path, data, error, FileSteps::system());
+}
+
+int remove_leftover_temporaries(const QString& path) {
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + QStringLiteral(".tmp-");
+    const QDir folder = target.dir();
+    int removed = 0;
+    for (const QFileInfo& file :
+         folder.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString tail = file.fileName().mid(prefix.size());
+        const bool ours =
+            !tail.isEmpty() && tail.size() <= 8 && std::all_of(tail.begin(), tail.end(), [](QChar c) {
+                return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                       (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+            });
+        if (ours && !file.isSymLink() && file.isFile() && QFile::remove(file.filePath())) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace zelkora::config

@@ -34,4 +34,10 @@ bool write_file_atomically(const QString& path, const QByteArray& data, QString*
 bool write_file_atomically(const QString& path, const QByteArray& data, QString* error,
                            const FileSteps& steps);
 
+// The new files that a replacement killed half-way (a crash, a power cut)
+// left beside the file at `path` ("<name>.tmp-<hex>"): removed, when they are
+// plain files. Only while no other process may be writing one (the running
+// copy holds the lock). Returns how many went.
+int remove_leftover_temporaries(const QString& path);
+
 }  // namespace zelkora::config

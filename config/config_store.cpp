@@ -1,6 +1,7 @@
 #include "config/config_store.h"
 
 #include "config/atomic_file.h"
+#include "config/settings_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,18 +19,6 @@ namespace {
 
 // Far beyond anything we write; a bigger file was not written by us.
 constexpr qint64 kMaxConfigBytes = 16 * 1024 * 1024;
-
-std::optional<QByteArray> read_whole(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxConfigBytes) {
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 QString resource_dir() {
     // Without an application object there is no executable folder to ask.
@@ -50,14 +39,29 @@ QString ConfigStore::config_file() const { return QDir(dir_).filePath(QString::f
 Settings ConfigStore::load_config(ScreenSize screen, const FileExists& file_exists) {
     const QString path = config_file();
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
-        return create_default_config(screen, file_exists);
-    }
-    if (const auto bytes = read_whole(path)) {
-        if (auto settings = parse_config(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())),
-                                         builtins_, screen, file_exists)) {
-            return *std::move(settings);
-        }
+    const SettingsFileRead read = read_settings_file(path, kMaxConfigBytes);
+    switch (read.status) {
+        case SettingsFileRead::Status::Missing:
+            if (!info.isSymLink()) return create_default_config(screen, file_exists);
+            break;
+        case SettingsFileRead::Status::NotAFile:
+            // Not ours to replace, nor to read: it stays as it is.
+            left_in_place_ = true;
+            base::say(QStringLiteral(
+                          "%1 is %2, not a file; left in place, running with default settings, which are "
+                          "not saved")
+                          .arg(path, read.reason));
+            return default_settings(builtins_, screen);
+        case SettingsFileRead::Status::Read:
+            if (auto settings = parse_config(
+                    std::string_view(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size())),
+                    builtins_, screen, file_exists)) {
+                return *std::move(settings);
+            }
+            break;
+        case SettingsFileRead::Status::TooBig:
+        case SettingsFileRead::Status::Unreadable:
+            break;
     }
     // Keep the unreadable file for whoever wants to look at it, then start
     // over from a fresh one.
@@ -88,10 +92,15 @@ bool ConfigStore::save_config(const SavedState& state, QString* error) {
 }
 
 bool ConfigStore::save_serialized(const std::string& text, QString* error) {
+    if (left_in_place_) {
+        if (error) *error = QStringLiteral("not a file; left in place");
+        return false;
+    }
     return write_file_atomically(config_file(), QByteArray::fromStdString(text), error);
 }
 
 Settings ConfigStore::restore_defaults(ScreenSize screen, const FileExists& file_exists) {
+    if (left_in_place_) return default_settings(builtins_, screen);
     QFile::remove(config_file());
     return create_default_config(screen, file_exists);
 }

@@ -39,9 +39,15 @@ public:
     // fresh default file.
     Settings restore_defaults(ScreenSize screen, const FileExists& file_exists);
 
+    // load_config found something other than a file under the file's name (a
+    // FIFO, a folder, a device): it is left in place, neither read nor
+    // replaced, and the defaults are used.
+    bool left_in_place() const { return left_in_place_; }
+
 private:
     QString dir_;
     Builtins builtins_;
+    bool left_in_place_ = false;
 };
 
 // The two kinds of platform for where CONFIG_DIR lives.

@@ -10,6 +10,7 @@
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,13 +22,26 @@ namespace zelkora::desktop {
 
 namespace {
 
-PrivateDir refuse(const QString& path, const QString& why) {
+const QString kSettingsFolder = QStringLiteral("settings folder");
+
+PrivateDir refuse(const QString& path, const QString& why, const QString& what = kSettingsFolder) {
+    if (what != kSettingsFolder) return {path, false, QStringLiteral("%1 %2 %3").arg(what, path, why), why};
     return {path, false, QStringLiteral("settings folder %1 %2; settings will not be read or saved").arg(path, why),
             why};
 }
 
 #ifndef Q_OS_WIN
 using base::system_reason;
+
+// "nobody, uid 65534"; the number alone for a user without a name.
+QString user_name(uid_t uid) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
+        return QStringLiteral("%1, uid %2").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+    return QStringLiteral("uid %1").arg(uid);
+}
 
 // Why a folder (as lstat saw it) is not one we may use; empty when it is.
 QString not_our_folder(const struct stat& st) {
@@ -38,7 +52,7 @@ QString not_our_folder(const struct stat& st) {
         return QStringLiteral("is not a folder");
     }
     if (st.st_uid != ::geteuid()) {
-        return QStringLiteral("belongs to another user");
+        return QStringLiteral("belongs to another user (%1)").arg(user_name(st.st_uid));
     }
     return {};
 }
@@ -83,11 +97,18 @@ std::optional<QByteArray> read_regular_file(const QByteArray& path, QString* why
 
 #ifdef Q_OS_WIN
 
-PrivateDir prepare_config_dir(const QString& path) {
+PrivateDir prepare_private_dir(const QString& path, const QString& what) {
     if (!QDir().mkpath(path)) {
-        return refuse(path, QStringLiteral("cannot be created"));
+        return refuse(path, QStringLiteral("cannot be created"), what);
     }
     return {path, true, {}, {}};
+}
+
+PrivateDir prepare_config_dir(const QString& path) { return prepare_private_dir(path, kSettingsFolder); }
+
+PrivateDir check_private_dir(const QString& path, const QString& what) {
+    (void)what;
+    return {path, QFileInfo(path).isDir(), {}, {}};
 }
 
 TakeOver take_over_settings(const QString& from, const QString& to, const QStringList&) {
@@ -99,35 +120,47 @@ TakeOver take_over_settings(const QString& from, const QString& to, const QStrin
 
 #else
 
-PrivateDir prepare_config_dir(const QString& path) {
+PrivateDir prepare_private_dir(const QString& path, const QString& what) {
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0) {
         if (errno != ENOENT) {
-            return refuse(path, QStringLiteral("cannot be checked (%1)").arg(system_reason(errno)));
+            return refuse(path, QStringLiteral("cannot be checked (%1)").arg(system_reason(errno)), what);
         }
         const QString parent = QFileInfo(path).absolutePath();
         if (!QDir().mkpath(parent)) {
-            return refuse(path, QStringLiteral("cannot be created"));
+            return refuse(path, QStringLiteral("cannot be created"), what);
         }
         // EEXIST: someone made it in between; the checks below decide.
         if (::mkdir(native.constData(), 0700) == 0) {
             ::chmod(native.constData(), 0700);  // whatever the umask took away
         } else if (errno != EEXIST) {
-            return refuse(path, QStringLiteral("cannot be created (%1)").arg(system_reason(errno)));
+            return refuse(path, QStringLiteral("cannot be created (%1)").arg(system_reason(errno)), what);
         }
         if (::lstat(native.constData(), &st) != 0) {
-            return refuse(path, QStringLiteral("cannot be checked (%1)").arg(system_reason(errno)));
+            return refuse(path, QStringLiteral("cannot be checked (%1)").arg(system_reason(errno)), what);
         }
     }
     if (const QString why = not_our_folder(st); !why.isEmpty()) {
-        return refuse(path, why);
+        return refuse(path, why, what);
     }
     // Our own folder: shut out other users (umask may have let them in), but
     // leave its files as they are.
     if ((st.st_mode & 077) != 0) {
         ::chmod(native.constData(), 0700);
     }
+    return {path, true, {}, {}};
+}
+
+PrivateDir prepare_config_dir(const QString& path) { return prepare_private_dir(path, kSettingsFolder); }
+
+PrivateDir check_private_dir(const QString& path, const QString& what) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno == ENOENT) return {path, false, {}, {}};
+        return refuse(path, QStringLiteral("cannot be checked (%1)").arg(system_reason(errno)), what);
+    }
+    if (const QString why = not_our_folder(st); !why.isEmpty()) return refuse(path, why, what);
     return {path, true, {}, {}};
 }
 

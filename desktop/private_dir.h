@@ -20,6 +20,16 @@ struct PrivateDir {
 // current user only, and checks that an existing one is ours.
 PrivateDir prepare_config_dir(const QString& path);
 
+// The same checks for any folder of this user's own that others must not
+// reach (the socket's folder under /tmp): made when missing, 0700; refused
+// when it is a link, no folder, or another user's (the reason names the
+// owner). The diagnostic names the folder as `what`.
+PrivateDir prepare_private_dir(const QString& path, const QString& what);
+
+// The checks alone, nothing made or changed: `usable` false with an empty
+// reason when there is nothing at `path`.
+PrivateDir check_private_dir(const QString& path, const QString& what);
+
 // What take_over_settings did: the names it copied, and one line to say
 // (base::say) per file taken over or left behind.
 struct TakeOver {

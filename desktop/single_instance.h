@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 
-class QLocalServer;
-class QLocalSocket;
+class QFileSystemWatcher;
+class QTimer;
 
 namespace zelkora::desktop {
 
@@ -24,7 +24,8 @@ namespace zelkora::desktop {
 //
 // after which the running copy closes the connection. An unknown command, an
 // empty or too long line, or no line within kRequestTimeoutMs is answered
-// with "error <why>".
+// with "error <why>". Both ends belong to one user: on Unix each side asks
+// the system who the other is and talks to nobody else.
 //
 // The commands a running copy takes:
 //
@@ -60,6 +61,10 @@ class InstanceServer : public QObject {
 public:
     static constexpr int kMaxRequestBytes = 4096;
     static constexpr int kRequestTimeoutMs = 5000;
+    // Connections served at once; one more is closed unanswered, so that a
+    // flood of idle connections uses up neither descriptors nor the event
+    // loop.
+    static constexpr int kMaxConnections = 256;
 
     using Handler = std::function<InstanceReply(const QString& argument)>;
 
@@ -74,12 +79,22 @@ public:
     // call this while holding the lock. False with the reason otherwise.
     bool listen(const QString& name, QString* error = nullptr);
     void close();
+    bool listening() const;
+    // Whether the socket listened on is still where it was made (a folder
+    // emptied by hand, or a cleaner of /tmp, may have taken it away).
+    bool in_place() const;
+    // Ends every connection at once, answered or not, as the end of the
+    // process does.
+    void drop_connections();
+
+    // The reply to one request line, its line feed taken off.
+    InstanceReply reply_to(std::string_view line);
+    // The reply line, line feed included.
+    static QByteArray reply_line(const InstanceReply& reply);
 
 private:
-    void serve(QLocalSocket* socket);
-    void answer(QLocalSocket* socket, const InstanceReply& reply);
-
-    QLocalServer* server_ = nullptr;
+    class Channel;  // one per platform
+    std::unique_ptr<Channel> channel_;
     std::map<QString, Handler> handlers_;
 };
 
@@ -90,61 +105,107 @@ private:
 struct InstanceAnswer {
     bool answered = false;  // a reply line came
     bool ok = false;        // and it began with "ok"
-    QString text;           // the reply's text; why no reply came otherwise
+    QString text;           // the reply's text (as it came); why no reply came otherwise
+    bool foreign = false;   // the socket, or its folder, is another user's: `text` says whose
 };
 InstanceAnswer ask_running_instance(const QString& socket_name, const QString& command,
                                     const QString& argument, int timeout_ms);
 
-// One running copy per settings folder: a lock file in the folder tells who
-// runs, and the running copy takes requests on its socket.
+// One running copy per settings folder: a lock in the folder tells who runs,
+// and the running copy takes requests on its socket.
+//
+// The lock is the system's lock on the file Zelkora.lock (flock on Unix),
+// which ends with the process that holds it, however it ends; it needs no
+// room on the disk. The file says who took it last (process, host, machine),
+// for the messages and for folders that several machines share.
 class SingleInstance {
 public:
     static constexpr const char* kLockFileName = "Zelkora.lock";
 
-    explicit SingleInstance(const QString& config_dir);
+    // Run: a start that runs unless another copy does. AskOnly: a command
+    // that does nothing when no copy runs (--quit): the lock is only tried,
+    // never made nor written, so that nothing in the folder changes.
+    enum class Use { Run, AskOnly };
+    explicit SingleInstance(const QString& config_dir, Use use = Use::Run);
     ~SingleInstance();
 
     enum class Claim {
-        First,   // this copy runs: it holds the lock
-        Second,  // another live copy holds the lock
-        Failed,  // the lock could not be made (*error says why); nobody is kept out
+        First,      // this copy runs: it holds the lock
+        Second,     // another copy on this machine holds the lock
+        Elsewhere,  // the lock file names a copy on another machine (a shared folder)
+        Failed,     // the lock could not be made (*error says why); nobody is kept out
     };
-    // Takes the lock; one left by a copy that died is taken over.
+    // Who took the lock last, as its file says.
+    struct Holder {
+        qint64 pid = 0;  // 0: the file names none
+        QString host;
+        bool this_machine = true;
+        qint64 seconds_held = -1;  // since it was taken; -1 when not known
+    };
+
+    // Takes the lock unless a live process holds it. The file's content
+    // decides nothing on this machine (an empty file, a dead process's or a
+    // reused number are all taken over); a file that cannot be opened is made
+    // anew when no copy answers on the socket.
     Claim claim(QString* error = nullptr);
+    const Holder& holder() const { return holder_; }
 
     // Takes the lock, or hands the request line `request` to the copy that
     // holds it and waits for its answer, all within `timeout_ms`. A copy that
     // holds the lock but takes no connection, or closes it unanswered, is
-    // starting (it listens once it has its application object) or ending (it
-    // lets go of the lock last): the lock is tried again, so that this start
-    // runs in the place of a copy that has just ended. Needs no application
-    // object.
+    // starting (it listens once its event loop runs) or ending (it lets go of
+    // the lock last): the lock is tried again, so that this start runs in the
+    // place of a copy that has just ended. When the lock cannot be made at
+    // all, a copy that answers on the socket still takes the request. Needs
+    // no application object.
     struct Contact {
         Claim claim = Claim::Failed;
         InstanceAnswer answer;  // Second: the running copy's answer, or why none came
+        bool starting = false;  // Second: it holds the lock and does not listen yet
+        Holder holder;          // Second, Elsewhere: who holds the lock
     };
     Contact claim_or_ask(const QString& request, int timeout_ms, QString* error = nullptr);
 
     // Takes requests, on this thread's event loop; only while holding the lock.
     bool listen(QString* error = nullptr);
 
+    // While this copy runs: when the settings folder, the lock or the socket
+    // is taken away, they are made again (with the checks of the start) and
+    // `remade` runs, so that the files are written again too. Trouble is said
+    // in one line per reason.
+    void keep_in_place(std::function<void()> remade);
+
     InstanceServer& server() { return server_; }
     QString socket_name() const { return socket_name_; }
+    QString lock_file() const;
 
     // Lets go of the lock and closes the socket (at exit).
     void release();
 
-    // The socket for a settings folder: per user and per folder. On Unix the
-    // socket sits in the folder itself when its path is short enough for a
-    // socket, else under a name made from the user and the folder in the
-    // user's runtime folder, or in /tmp when that is unset or too long too; on
-    // Windows a pipe named likewise.
+    // The socket for a settings folder, the same for every process of this
+    // user whatever its environment. On Unix the socket sits in the folder
+    // itself when its path fits a socket address, else in a folder of the
+    // user's own under /tmp (zelkora-<uid>, mode 0700, checked as the settings
+    // folder is) under a name made from the folder; on Windows a pipe named
+    // from the user and the folder.
     static QString socket_name_for(const QString& config_dir);
 
 private:
+    class Lock;  // one per platform
+    void check_in_place();
+    void watch_folders();
+
+    QString dir_;
+    Use use_;
     QString socket_name_;
-    QLockFile lock_;
+    std::unique_ptr<Lock> lock_;
+    Holder holder_;
     InstanceServer server_;
+    std::unique_ptr<QFileSystemWatcher> watcher_;
+    std::function<void()> remade_;
+    QString last_trouble_;
+    std::unique_ptr<QTimer> retry_;  // after trouble, until it is mended
+    int retry_ms_ = 0;
 };
 
 }  // namespace zelkora::desktop

@@ -8,7 +8,9 @@
 #include <vector>
 #include <utility>
 
+#include "base/diagnostics.h"
 #include "config/atomic_file.h"
+#include "config/settings_file.h"
 #include "schedule/text_util.h"
 #include "schedule/time_text.h"
 
@@ -301,19 +303,29 @@ ScheduleStore::ScheduleStore(QString path) : path_(std::move(path)) {}
 
 DeadlineList ScheduleStore::load() {
     backup_pending_ = false;
-    QFile file(path_);
-    if (!file.exists()) return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        backup_pending_ = true;
-        return {};
+    unreadable_ = false;
+    left_in_place_ = false;
+    const config::SettingsFileRead read = config::read_settings_file(path_, kMaxScheduleBytes);
+    switch (read.status) {
+        case config::SettingsFileRead::Status::Missing:
+            return {};
+        case config::SettingsFileRead::Status::NotAFile:
+            left_in_place_ = true;
+            base::say(QStringLiteral(
+                          "%1 is %2, not a file; left in place, the schedule starts empty and is not saved")
+                          .arg(path_, read.reason));
+            return {};
+        case config::SettingsFileRead::Status::TooBig:
+        case config::SettingsFileRead::Status::Unreadable:
+            backup_pending_ = true;
+            unreadable_ = true;
+            return {};
+        case config::SettingsFileRead::Status::Read:
+            break;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        backup_pending_ = true;
-        return {};
-    }
-    ParsedSchedule parsed = parse_schedule(std::string_view(bytes.constData(), bytes.size()));
+    ParsedSchedule parsed = parse_schedule(std::string_view(read.bytes.constData(), read.bytes.size()));
     backup_pending_ = !parsed.faithful;
+    unreadable_ = parsed.entries.empty() && !parsed.faithful;
     return std::move(parsed.entries);
 }
 
@@ -322,6 +334,10 @@ bool ScheduleStore::save(const DeadlineList& entries, QString* error) {
 }
 
 bool ScheduleStore::save_serialized(const std::string& data, QString* error) {
+    if (left_in_place_) {
+        if (error) *error = QStringLiteral("not a file; left in place");
+        return false;
+    }
     if (backup_pending_ && QFile::exists(path_)) {
         // Moved rather than copied: works even for a file we could not read.
         const QString bak = backup_path();
@@ -336,6 +352,9 @@ bool ScheduleStore::save_serialized(const std::string& data, QString* error) {
             if (error) *error = QStringLiteral("cannot keep it as %1: %2").arg(bak_name, file.errorString());
             return false;
         }
+        base::say(unreadable_
+                      ? QStringLiteral("unreadable schedule file kept as %1").arg(bak)
+                      : QStringLiteral("schedule file kept as %1: parts of it could not be read").arg(bak));
     }
     backup_pending_ = false;
     return config::write_file_atomically(path_, QByteArray(data.data(), static_cast<qsizetype>(data.size())),

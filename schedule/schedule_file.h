@@ -38,13 +38,20 @@ ParsedSchedule parse_schedule(std::string_view bytes);
 // list as "[]".
 std::string serialize_schedule(const DeadlineList& entries);
 
+// Far beyond any real plan (100,000 entries take about 10 MB); a bigger file
+// was not written by us, and is not read (it would cost its size in memory
+// and seconds at every start).
+inline constexpr qint64 kMaxScheduleBytes = 32 * 1024 * 1024;
+
 // The schedule file on disk.
 //
-// load(): missing, unreadable or malformed -> empty list, no message.
+// load(): missing, unreadable, too big or malformed -> empty list, no message;
+// something other than a file under its name (a FIFO, a folder) -> empty
+// list, one line, and it is left in place: never read nor replaced.
 // save(): atomic replace (config::write_file_atomically). When the last load() found a file it
 // could not take over whole (see ParsedSchedule::faithful), that file is first
-// copied to <path>.bak (Zelkora_schedule.json.bak); if the copy fails the file
-// is left alone and save() fails.
+// copied to <path>.bak (Zelkora_schedule.json.bak), and one line says so; if
+// the copy fails the file is left alone and save() fails.
 class ScheduleStore {
 public:
     explicit ScheduleStore(QString path);
@@ -62,9 +69,14 @@ public:
     // The same for a schedule already in the file's layout (serialize_schedule).
     bool save_serialized(const std::string& data, QString* error = nullptr);
 
+    // load() found something other than a file: nothing is written there.
+    bool left_in_place() const { return left_in_place_; }
+
 private:
     QString path_;
     bool backup_pending_ = false;
+    bool unreadable_ = false;  // nothing of it could be read
+    bool left_in_place_ = false;
 };
 
 }  // namespace zelkora::schedule

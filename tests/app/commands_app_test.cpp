@@ -1,5 +1,4 @@
 #include <QCoreApplication>
-#include <QLocalSocket>
 
 #include <gtest/gtest.h>
 
@@ -94,7 +93,7 @@ struct RequestCase : CommandCase {
         h.adjust_deps = [this](AppDeps& deps) {
             deps.exit_process = [this](int code) {
                 h.exits.push_back(code);
-                for (QLocalSocket* socket : server.findChildren<QLocalSocket*>()) socket->abort();
+                server.drop_connections();
             };
         };
         auto& app = h.start();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/fake_scheduler.h"
 #include "support/files.h"
@@ -82,9 +83,11 @@ TEST(FileSaver, ARefusedFolderIsNeitherReadNorWritten) {
     EXPECT_EQ(entries(rig.tmp.path()).size(), 2);
 }
 
-// A failed write as you go is said once per reason, and the next change
-// (not a timer of its own) tries again.
-TEST(FileSaver, AFailureIsSaidOncePerReasonAndRetriedOnTheNextChange) {
+// A failed write as you go is said once per reason and tried again on a
+// timer, less often each time, until it goes in: once the way is clear no
+// further change is needed (after a full disk, the schedule's last entries
+// stayed in memory only).
+TEST(FileSaver, AFailureIsSaidOncePerReasonAndRetriedUntilItGoesIn) {
     Rig rig;
     FileSaver& saver = rig.make();
     saver.load_schedule();
@@ -96,14 +99,29 @@ TEST(FileSaver, AFailureIsSaidOncePerReasonAndRetriedOnTheNextChange) {
         saver.schedule_changed();
         rig.clock.advance(FileSaver::kSaveDelayMs);
     }
+    // Each failed try doubles the wait (2, 4, 8 s at the three changes), up to
+    // a minute: a few tries in ten minutes.
+    std::vector<std::int64_t> tries;
+    for (int i = 0; i < 20 && rig.clock.next_deadline() >= 0; ++i) {
+        tries.push_back(rig.clock.next_deadline() - rig.clock.now_ms());
+        rig.clock.advance(tries.back());
+    }
+    EXPECT_EQ(tries, (std::vector<std::int64_t>{8000,  16000, 32000, 60000, 60000, 60000, 60000,
+                                                60000, 60000, 60000, 60000, 60000, 60000, 60000,
+                                                60000, 60000, 60000, 60000, 60000, 60000}));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Zelkora: cannot save " + rig.schedule_file().toStdString() + ": Is a directory\n");
     ASSERT_TRUE(QDir(rig.schedule_file()).removeRecursively());
-    rig.clock.advance(10 * FileSaver::kSaveDelayMs);
-    EXPECT_TRUE(contents(rig.schedule_file()).isEmpty());  // nothing changed since
+    rig.clock.advance(FileSaver::kLongestRetryMs);
+    EXPECT_EQ(contents(rig.schedule_file()).toStdString(), schedule::serialize_schedule(rig.entries));
+    EXPECT_EQ(rig.clock.pending(), 0u);  // nothing more to try
+    // and a failure later starts from the shortest wait again
+    ASSERT_TRUE(QFile::remove(rig.schedule_file()));
+    ASSERT_TRUE(QDir().mkpath(rig.schedule_file()));
+    rig.entries.push_back({});
     saver.schedule_changed();
     rig.clock.advance(FileSaver::kSaveDelayMs);
-    EXPECT_EQ(contents(rig.schedule_file()).toStdString(), schedule::serialize_schedule(rig.entries));
+    EXPECT_EQ(rig.clock.next_deadline() - rig.clock.now_ms(), FileSaver::kFirstRetryMs);
 }
 
 // The remaining time alone is no change until a minute has passed.

@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #ifndef Q_OS_WIN
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #endif
@@ -70,6 +72,56 @@ TEST_F(ConfigStoreTest, FirstStartWritesTheOneLineFreshFile) {
     EXPECT_EQ(s.time_up_sound, kBuiltins.time_up_sound);
     EXPECT_EQ(entries(tmp.path()), QStringList{QStringLiteral("Zelkora_config.json")});
 }
+
+#ifndef Q_OS_WIN
+// Something other than a file under the file's name (a FIFO would hold the
+// start for ever in open()): not read, not replaced, said once; the defaults.
+TEST_F(ConfigStoreTest, SomethingElseThanAFileIsLeftInPlaceAndTheDefaultsUsed) {
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"a FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); }},
+        {"a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }},
+        {"a device", [](const QString& p) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), p)); }},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ConfigStore here(dir.path(), kBuiltins);
+        c.make(here.config_file());
+        ::testing::internal::CaptureStdout();
+        const Settings s = here.load_config(kScreen, no_files);
+        const std::string said = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(said,
+                  "Zelkora: " + here.config_file().toStdString() + " is " + c.what +
+                      ", not a file; left in place, running with default settings, which are not saved\n");
+        EXPECT_EQ(s.default_time, 1200) << c.what;
+        EXPECT_TRUE(here.left_in_place()) << c.what;
+        QString error;
+        EXPECT_FALSE(here.save_config(some_state(), &error)) << c.what;
+        here.restore_defaults(kScreen, no_files);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(here.config_file()).constData(), &st), 0) << c.what;
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << c.what;  // still what it was
+    }
+}
+
+// A file far beyond anything we write is not read at all: kept aside.
+TEST_F(ConfigStoreTest, AFileBeyondTheLimitIsNotReadButKeptAside) {
+    {
+        QFile big(file());
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(16 * 1024 * 1024 + 1));  // sparse: no memory, no disk
+    }
+    ::testing::internal::CaptureStdout();
+    const Settings s = store.load_config(kScreen, no_files);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Zelkora: unreadable configuration file kept as " + backup().toStdString() + "\n");
+    EXPECT_EQ(QFileInfo(backup()).size(), 16 * 1024 * 1024 + 1);
+    EXPECT_EQ(contents(file()).toStdString(), fresh_config_text(kBuiltins));
+    EXPECT_EQ(s.default_time, 1200);
+}
+#endif
 
 TEST_F(ConfigStoreTest, UnreadableFileIsKeptAsBackupAndReplaced) {
     for (const QByteArray& bad : {QByteArray(), QByteArray("{"), QByteArray("\x00\xff\xfe", 3)}) {

@@ -106,7 +106,10 @@ TEST(PrepareConfigDir, RefusesAnotherUsersFolder) {
 // new folder lacks is copied, byte for byte, and the old one stays.
 class TakeOverSettings : public ::testing::Test {
 protected:
-    QTemporaryDir tmp;
+    // Under /tmp, not TMPDIR: a case drops to another user, who must get
+    // through every folder on the way, and TMPDIR may be a folder of root's
+    // own with mode 0700 (as pam_tmpdir sets it).
+    QTemporaryDir tmp{QStringLiteral("/tmp/zelkora-take-over-XXXXXX")};
     QString old_dir = tmp.filePath(QStringLiteral("tmp/Zelkora"));
     QString new_dir = tmp.filePath(QStringLiteral("config/Zelkora"));
     const QStringList names{QStringLiteral("Zelkora_config.json"), QStringLiteral("Zelkora_schedule.json")};

@@ -6,7 +6,7 @@
 #   2. --start DURATION starts the program with that countdown, and the
 #      toolkit's own options still change nothing;
 #   3. a start with no display and no copy running says so in one line,
-#      exits with 1 and leaves no lock behind.
+#      exits with 1 and leaves no lock held.
 set -euo pipefail
 bin=$(readlink -f "$1")
 source "$(dirname "$0")/lib.sh"
@@ -71,6 +71,6 @@ for display in '' ':2147483'; do
   [ "$rc" = 1 ] || fail "no display '$display': exit status $rc: $(cat "$home/err.txt")"
   [ "$(wc -l <"$home/err.txt")" = 1 ] && grep -q '^zelkora: no display' "$home/err.txt" ||
     fail "no display '$display': error output '$(cat "$home/err.txt")'"
-  [ ! -e "$home/Zelkora/Zelkora.lock" ] || fail "no display '$display': the lock was left behind"
+  flock -n "$home/Zelkora/Zelkora.lock" true || fail "no display '$display': the lock is still held"
 done
 echo "command line e2e: ok"

@@ -5,7 +5,10 @@
 #      one line with the system's reason, the file named once;
 #   2. Ctrl+Q: the configuration's line is out at once, the schedule's
 #      "保存错误" box waits for an answer; SIGTERM then closes the box and the
-#      program ends with status 0, the files again as they were.
+#      program ends with status 0, the files again as they were;
+#   3. a disk full before the start: the copy that starts still holds the
+#      lock and takes requests; a command reaches it and a second start
+#      hands over: one copy runs.
 set -euo pipefail
 bin=$(readlink -f "$1")
 fixtures=$(cd "$(dirname "$0")/../fixtures" && pwd)
@@ -69,4 +72,27 @@ e2e_wait_exit "$app" 5 || fail "SIGTERM did not end it while its box was open"
 [ "$E2E_RC" = 0 ] || fail "exit status $E2E_RC"
 check_unchanged
 said_full "$schedule" || fail "no line for the schedule"
+
+# --- 3
+rm -f "$disk/fill" "$dir/Zelkora.lock"
+dd if=/dev/zero of="$disk/fill" bs=4k >/dev/null 2>&1 || true
+TMPDIR="$disk" XDG_CONFIG_HOME="$disk" "$bin" >"$E2E_TMP/out.txt" 2>&1 &
+app=$!
+E2E_PIDS+=($app)
+e2e_wait_window '^Zelkora - ' 10 >/dev/null || fail "no window on a full disk"
+deadline=$((SECONDS + 10))
+until [ -S "$dir/Zelkora.socket" ]; do
+  [ $SECONDS -lt $deadline ] || fail "no socket on a full disk: $(cat "$E2E_TMP/out.txt")"
+  sleep 0.05
+done
+for words in --pause ""; do
+  rc=0
+  # shellcheck disable=SC2086
+  TMPDIR="$disk" XDG_CONFIG_HOME="$disk" timeout 10 "$bin" $words >"$E2E_TMP/c.txt" 2>&1 || rc=$?
+  [ "$rc" = 0 ] || fail "'$words' on a full disk: status $rc: $(cat "$E2E_TMP/c.txt")"
+done
+grep -q 'already running' "$E2E_TMP/c.txt" || fail "the second start did not hand over: $(cat "$E2E_TMP/c.txt")"
+[ "$(grep -lsxzF "XDG_CONFIG_HOME=$disk" /proc/[0-9]*/environ | wc -l)" = 1 ] || fail "more than one copy runs"
+kill -TERM "$app"
+e2e_wait_exit "$app" 10 || fail "SIGTERM did not end it"
 echo "full disk e2e: ok"

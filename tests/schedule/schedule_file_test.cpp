@@ -2,11 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "refused_name.h"
 #include "schedule/schedule_file.h"
 #include "schedule_test_util.h"
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace zelkora::schedule {
 namespace {
@@ -209,6 +214,44 @@ TEST_F(ScheduleStoreTest, UnreadableFileIsNeverOverwrittenUnkept) {
     }
     ASSERT_TRUE(store.save(two_entries()));  // the way is clear: kept first, then written
     EXPECT_EQ(read_file(bak), broken);
+    EXPECT_EQ(read_file(path), fixture("two_entries.json"));
+}
+
+#ifndef Q_OS_WIN
+// A FIFO under the schedule's name would hold the start for ever: not read,
+// not replaced, said once.
+TEST_F(ScheduleStoreTest, AFifoIsLeftInPlaceAndNotSaved) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    ScheduleStore store(path);
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(store.load().empty());
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Zelkora: " + path.toStdString() +
+                  " is a FIFO, not a file; left in place, the schedule starts empty and is not saved\n");
+    EXPECT_TRUE(store.left_in_place());
+    QString error;
+    EXPECT_FALSE(store.save(two_entries(), &error));
+    EXPECT_TRUE(QFileInfo(path).isFile() == false && QFileInfo::exists(path));
+    EXPECT_FALSE(QFile::exists(bak));
+}
+#endif
+
+// Beyond any real plan: not read at all (it cost its size in memory and
+// seconds at every start), kept as .bak at the first save, and said.
+TEST_F(ScheduleStoreTest, AFileBeyondTheLimitIsNotReadAndKeptAsBakWithOneLine) {
+    {
+        QFile big(path);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(kMaxScheduleBytes + 1));  // sparse
+    }
+    ScheduleStore store(path);
+    EXPECT_TRUE(store.load().empty());
+    EXPECT_TRUE(store.backup_pending());
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(store.save(two_entries()));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Zelkora: unreadable schedule file kept as " + bak.toStdString() + "\n");
+    EXPECT_EQ(QFileInfo(bak).size(), kMaxScheduleBytes + 1);
     EXPECT_EQ(read_file(path), fixture("two_entries.json"));
 }
 
