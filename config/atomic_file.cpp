@@ -130,8 +130,10 @@ int remove_leftover_temporaries(const QString& path) {
     const QString prefix = target.fileName() + QStringLiteral(".tmp-");
     const QDir folder = target.dir();
     int removed = 0;
-    for (const QFileInfo& file :
-         folder.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
+    // Compared by hand, not by a name filter: a filter is a regular expression,
+    // and compiling one maps half a megabyte of matcher into every start.
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
+        if (!file.fileName().startsWith(prefix)) continue;
         const QString tail = file.fileName().mid(prefix.size());
         const bool ours =
             !tail.isEmpty() && tail.size() <= 8 && std::all_of(tail.begin(), tail.end(), [](QChar c) {
