@@ -1,5 +1,6 @@
 #include "desktop/single_instance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,8 +8,11 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include <set>
 
 #ifndef Q_OS_WIN
 #include <unistd.h>
@@ -188,6 +192,40 @@ InstanceAnswer ask_running_instance(const QString& socket_name, const QString& c
 
 // ---- lock
 
+namespace {
+
+// The lock files this process holds, by path.
+std::set<QString>& locks_held_here() {
+    static std::set<QString> held;
+    return held;
+}
+
+// What this machine's locks name as their host.
+QString lock_host_here() {
+    static const QString host = [] {
+        QTemporaryDir dir;
+        QLockFile probe(dir.filePath(QStringLiteral("probe.lock")));
+        QString name;
+        if (probe.tryLock(0)) probe.getLockInfo(nullptr, &name, nullptr);
+        return name;
+    }();
+    return host;
+}
+
+// A lock naming this very process, which holds no lock there, was left by an
+// earlier process that had the same id: Wine gives the processes of a new
+// session the same small ids again, a container its first process too. The
+// toolkit takes it for a live lock, since this process is running.
+bool left_under_this_process_id(const QLockFile& lock) {
+    qint64 pid = 0;
+    QString host;
+    if (locks_held_here().count(lock.fileName()) != 0 || !lock.getLockInfo(&pid, &host, nullptr))
+        return false;
+    return pid == QCoreApplication::applicationPid() && host == lock_host_here();
+}
+
+}  // namespace
+
 SingleInstance::SingleInstance(const QString& config_dir)
     : socket_name_(socket_name_for(config_dir)),
       lock_(QDir(config_dir).filePath(QString::fromLatin1(kLockFileName))) {
@@ -199,7 +237,12 @@ SingleInstance::~SingleInstance() { release(); }
 
 SingleInstance::Claim SingleInstance::claim(QString* error) {
     if (lock_.isLocked()) return Claim::First;
-    if (!lock_.tryLock(0)) {
+    if (!lock_.tryLock(0) && lock_.error() == QLockFile::LockFailedError &&
+        left_under_this_process_id(lock_)) {
+        lock_.removeStaleLockFile();
+        lock_.tryLock(0);
+    }
+    if (!lock_.isLocked()) {
         if (lock_.error() == QLockFile::LockFailedError) return Claim::Second;
         if (error) {
             *error =
@@ -209,6 +252,7 @@ SingleInstance::Claim SingleInstance::claim(QString* error) {
         }
         return Claim::Failed;
     }
+    locks_held_here().insert(lock_.fileName());
     return Claim::First;
 }
 
@@ -230,7 +274,9 @@ bool SingleInstance::listen(QString* error) { return server_.listen(socket_name_
 
 void SingleInstance::release() {
     server_.close();
-    if (lock_.isLocked()) lock_.unlock();
+    if (!lock_.isLocked()) return;
+    lock_.unlock();
+    locks_held_here().erase(lock_.fileName());
 }
 
 QString SingleInstance::socket_name_for(const QString& config_dir) {
