@@ -197,7 +197,28 @@ stage_build() {
     -DZELKORA_WINDOWS_PREFIX="$prefix" -DCMAKE_CROSSCOMPILING_EMULATOR="$root/packaging/windows/wine-run.sh" \
     -DZELKORA_WERROR=$werror -DZELKORA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
   cmake --build "$build" -j"$jobs"
+  # The tests run from bin/, with the DLLs and plugins beside them.
+  copy_dlls "$build/bin" Qt6Test platforms/qoffscreen.dll platforms/qminimal.dll
   deploy
+}
+
+# Qt's DLLs and plugins and MinGW's run-time libraries, into $1, with the
+# extra Qt DLLs and plugins named after it.
+copy_dlls() {
+  local qt out=$1 dll
+  shift
+  qt=$(qt_dir)
+  mkdir -p "$out/platforms" "$out/styles" "$out/imageformats"
+  for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network platforms/qwindows.dll styles/qwindowsvistastyle.dll \
+    imageformats/qico.dll "$@"; do
+    case $dll in
+      */*) cp "$qt/plugins/$dll" "$out/$dll" ;;
+      *) cp "$qt/bin/$dll.dll" "$out/" ;;
+    esac
+  done
+  for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    cp "$(runtime_dll "$dll")" "$out/"
+  done
 }
 
 # The program with everything it loads, into build-windows/zelkora/: a folder
@@ -205,17 +226,11 @@ stage_build() {
 deploy() {
   local qt out="$build/zelkora" dll
   qt=$(qt_dir)
-  rm -rf "$out" && mkdir -p "$out/platforms" "$out/styles" "$out/imageformats" "$out/licenses/Qt"
+  rm -rf "$out" && mkdir -p "$out/licenses/Qt"
   cp "$build/bin/zelkora.exe" "$out/"
   "$triple-strip" "$out/zelkora.exe"
   cp -r "$build/bin/resources" "$out/"
-  for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network; do cp "$qt/bin/$dll.dll" "$out/"; done
-  cp "$qt/plugins/platforms/qwindows.dll" "$out/platforms/"
-  cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$out/styles/"
-  cp "$qt/plugins/imageformats/qico.dll" "$out/imageformats/"
-  for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
-    cp "$(runtime_dll "$dll")" "$out/"
-  done
+  copy_dlls "$out"
   cp "$root/packaging/copyright" "$out/licenses/Zelkora.txt"
   cp -r "$qt/LICENSES/." "$out/licenses/Qt/"
   for dll in "$out"/*.dll "$out"/*/*.dll; do "$triple-strip" --strip-unneeded "$dll"; done
@@ -241,9 +256,10 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe
 fresh_prefix() {
   export WINEPREFIX=$1
   wineserver -k 2>/dev/null || true
-  rm -rf "$WINEPREFIX"
-  wineboot --init >/dev/null 2>&1 || die "wineboot failed in $WINEPREFIX"
+  rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
+  # Persistent before wineboot: a server that is already up refuses -p.
   wineserver -p 600
+  wineboot --init >/dev/null 2>&1 || die "wineboot failed in $WINEPREFIX"
   wine cmd /c exit >/dev/null 2>&1
 }
 
@@ -253,7 +269,7 @@ stage_test() {
   # The widget tests' offscreen platform reads its fonts from the system's
   # fonts folder: there, the fonts the Linux tests draw with.
   local family file
-  for family in "Nimbus Sans" "Noto Sans CJK SC" "DejaVu Sans"; do
+  for family in "Nimbus Sans" "Noto Sans CJK SC" "DejaVu Sans" "Noto Color Emoji"; do
     fc-list "$family" file | sed -n 's/: *$//p' | grep -E '\.(otf|ttf|ttc)$' | while read -r file; do
       ln -sf "$file" "$WINEPREFIX/drive_c/windows/Fonts/"
     done

@@ -17,8 +17,10 @@ trap wine_cleanup EXIT
 # starts program after program.
 wine_fresh_prefix() {
   export WINEPREFIX="$E2E_TMP/wine"
-  wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
+  mkdir -p "$WINEPREFIX"
+  # Persistent before wineboot: a server that is already up refuses -p.
   wineserver -p 60
+  wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
 }
 
 # The program's settings folder in the prefix (%TEMP%\Zelkora), as a Unix path.
