@@ -45,10 +45,12 @@ dir=$(wine_settings_dir)
 cfg="$dir/Zelkora_config.json"
 [ ! -e "$dir" ] || fail "a fresh prefix already has $dir"
 mkdir -p "$E2E_TMP/first"
+t0=$(date +%s%N)
 wine "$exe" >"$E2E_TMP/first/out.txt" 2>&1 &
 app=$!
 E2E_PIDS+=($app)
-win=$(e2e_wait_window '^Zelkora' 30) || fail "no window"
+win=$(e2e_wait_window '^Zelkora' 30) || fail "no window: $(cat "$E2E_TMP/first/out.txt")"
+echo "window shown $((($(date +%s%N) - t0) / 1000000)) ms after the start"
 [ -f "$cfg" ] || fail "no configuration file in $dir"
 res=$(wine_json_path "$(dirname "$exe")/resources")
 expected='{"Window": {"width": "380", "height": "150", "opacity": "1.0", "background_color": "#D35400", "front_color": "white", "alert_fg_color": "black"}, "Timer": {"default_time": "1200", "default_alert_time": "300"}, "Sound": {"alert_sound": "'$res'\\warning_time.wav", "time_up_sound": "'$res'\\time_up.wav"}, "Settings": {"url_to_open": "https://www.example.com/zelkora"}}'
@@ -67,6 +69,7 @@ done
 
 # 3. --pause from a second start.
 run --pause
+echo "--pause handed over in $ms ms"
 [ "$rc" = 0 ] && [ -z "$out" ] || fail "--pause: status $rc, '$out' $(cat "$E2E_TMP/run.err")"
 e2e_wait_display "$win" holds || fail "--pause did not pause"
 
