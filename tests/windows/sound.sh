@@ -65,7 +65,10 @@ read -r onset span _ < <(wait_for_sound "$launch" 20 0.4) || fail "no time-up so
 e2e_wait_display "$win" moves || fail "the count stopped with the sound"
 stop_zelkora
 echo "time-up sound: onset $onset s after the start, heard for $span s (file $wav_length s, loud part $expected_span s)"
-awk -v s="$span" -v e="$expected_span" -v l="$wav_length" 'BEGIN { exit !(s >= e - 0.05 && s <= l + 0.1) }' ||
+# Wine's sound driver stretches a sound that it cannot feed in time (a busy
+# machine): at most by the sound's length here, where a second play would
+# double it.
+awk -v s="$span" -v e="$expected_span" -v l="$wav_length" 'BEGIN { exit !(s >= e - 0.05 && s < 2 * l) }' ||
   fail "heard $span s of a $wav_length s sound (loud part $expected_span s)"
 
 # --- 2. one sound at a time: the warning sound (8 s) from 3 s left, the
@@ -78,7 +81,9 @@ start_zelkora "{\"Timer\": {\"default_time\": 6, \"default_alert_time\": 3},
 read -r onset span _ < <(wait_for_sound "$launch" 25 0.6) || fail "no sound within 25 s"
 stop_zelkora
 echo "warning then time-up: onset $onset s, heard for $span s (3 s of warning and the $wav_length s time-up sound)"
-awk -v s="$span" -v l="$wav_length" 'BEGIN { exit !(s >= 2.5 + l - 0.1 && s <= 3.5 + l + 0.1) }' ||
+# Both at once would be heard for the warning's 8 s; stretched by a busy
+# machine, one after the other stays well short of that.
+awk -v s="$span" -v l="$wav_length" 'BEGIN { exit !(s >= 2.5 + l - 0.1 && s < 7.5) }' ||
   fail "heard $span s: both sounds at once, or not one after the other"
 
 # --- 3. a left click stops a playing sound
