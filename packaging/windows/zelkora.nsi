@@ -9,7 +9,9 @@
   !error "VERSION, SOURCE, FILES and OUTFILE must be defined"
 !endif
 
-Unicode true
+; A 64-bit installer, as the program: it runs where the program runs (also
+; under a Wine without 32-bit support).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 Name "Zelkora ${VERSION}"
 OutFile "${OUTFILE}"
