@@ -121,8 +121,9 @@ QString config_home_from(const QString& reported, const QString& home) {
 }
 
 QString config_dir_for(Platform platform, const QString& temp_dir, const QString& config_home) {
-    const QString base = platform == Platform::Windows ? temp_dir : config_home;
-    return QDir::toNativeSeparators(QDir(base).filePath(QStringLiteral("Zelkora")));
+    if (platform == Platform::Unix) return QDir(config_home).filePath(QStringLiteral("Zelkora"));
+    // The temporary folder's rule, on this system's terms.
+    return QDir::toNativeSeparators(QDir(temp_dir).filePath(QStringLiteral("Zelkora")));
 }
 
 namespace {

@@ -2,6 +2,10 @@
 
 #include <QtGlobal>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace zelkora::desktop {
 
 SessionEnvironment session_environment() {
@@ -9,8 +13,21 @@ SessionEnvironment session_environment() {
             qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY")};
 }
 
-QString platform_for(const SessionEnvironment& env) {
+HostSystem host_system() {
+#ifdef Q_OS_WIN
+    // Wine's ntdll exports its version; Windows' does not.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr ? HostSystem::Wine
+                                                                                     : HostSystem::Windows;
+#else
+    return HostSystem::Unix;
+#endif
+}
+
+QString platform_for(const SessionEnvironment& env, HostSystem host) {
     if (!env.qt_qpa_platform.isEmpty()) return {};
+    if (host == HostSystem::Wine) return QStringLiteral("windows:fontengine=freetype");
+    if (host == HostSystem::Windows) return {};
     const bool wayland_session =
         env.xdg_session_type == QLatin1String("wayland") || !env.wayland_display.isEmpty();
     if (!wayland_session) return {};

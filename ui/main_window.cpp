@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "desktop/emoji_font.h"
 #include "desktop/x11_window.h"
 #include "timer/timer_engine.h"
 #include "ui/accessibility.h"
@@ -22,7 +23,7 @@ namespace zelkora::ui {
 
 QFont glyph_font(int point_size) {
     QFont font;
-    font.setFamilies({QStringLiteral("Noto Color Emoji"), QStringLiteral("Helvetica")});
+    font.setFamilies({desktop::emoji_font_family(), QStringLiteral("Helvetica")});
     font.setPointSize(point_size);
     return font;
 }

@@ -62,6 +62,7 @@ private:
     int fd_ = -1;
     ino_t ino_ = 0;
 };
+#endif
 
 // A started program with its window shown and its start-up settled (the first
 // frame's size and place are no change of the user's).
@@ -169,6 +170,7 @@ TEST(Saving, EachChangeIsOnDiskWithinTwoSeconds) {
     }
 }
 
+#ifndef Q_OS_WIN  // these count writes by inode (Writes)
 TEST_F(SavingTest, ABurstOfChangesIsOneWriteAndAStreamStillGetsWritten) {
     start();
     pass(5000);
@@ -238,6 +240,7 @@ TEST_F(SavingTest, AnIdleProgramWritesNothingAndACountingOneOnceAMinute) {
     EXPECT_FALSE(config.look());
     EXPECT_FALSE(schedule.look());
 }
+#endif
 
 // The remaining time for "resume_last" survives a crash to within a minute.
 TEST_F(SavingTest, ACrashCostsResumeLastAtMostAMinute) {
@@ -268,6 +271,7 @@ TEST_F(SavingTest, RestoredDefaultsStayTheFreshFileUntilTheNextChange) {
     EXPECT_NE(read(h.config_file()).find("\"alert_fg_color\": \"red\""), std::string::npos);
 }
 
+#ifndef Q_OS_WIN  // the reason is the POSIX system's wording
 TEST_F(SavingTest, AFailedSaveIsSaidOnceAndTriedAgainWithTheNextChange) {
     start();
     ASSERT_TRUE(QFile::remove(h.config_file()));
@@ -284,6 +288,7 @@ TEST_F(SavingTest, AFailedSaveIsSaidOnceAndTriedAgainWithTheNextChange) {
     pass(2000);
     EXPECT_NE(read(h.config_file()).find("\"opacity\": 0.65"), std::string::npos) << read(h.config_file());
 }
+#endif
 
 // The desktop's checkpoint writes both files as they are and ends nothing.
 TEST_F(SavingTest, ACheckpointSavesBothFilesAndTheProgramRunsOn) {
@@ -297,6 +302,7 @@ TEST_F(SavingTest, ACheckpointSavesBothFilesAndTheProgramRunsOn) {
     EXPECT_TRUE(app->engine.running);
 }
 
+#ifndef Q_OS_WIN  // standard output swapped with dup2
 // SIGTERM while the exit sequence waits in its "保存错误" box: the box goes,
 // the sequence ends, and the lines it printed before the box were out at once.
 TEST(ExitWithABoxOpen, ATerminationSignalClosesTheBoxAndTheSequenceEnds) {

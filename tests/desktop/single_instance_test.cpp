@@ -232,6 +232,31 @@ TEST(SingleInstanceLock, OnePerFolder) {
     EXPECT_EQ(after.claim(), SingleInstance::Claim::First);
 }
 
+// A lock that names this very process, which holds no lock there, was left by
+// an earlier process that had the same id: Wine hands the processes of a new
+// session the same small ids again, a container its first process too.
+TEST(SingleInstanceLock, ALockLeftUnderThisProcesssOwnIdIsTakenOver) {
+    QTemporaryDir tmp;
+    const QString lock_path = QDir(tmp.path()).filePath(QString::fromLatin1(SingleInstance::kLockFileName));
+    QByteArray left;  // what a lock of this process writes, its holder gone
+    {
+        QLockFile lock(lock_path);
+        ASSERT_TRUE(lock.tryLock(0));
+        QFile file(lock_path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        left = file.readAll();
+    }
+    QFile file(lock_path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(left), left.size());
+    file.close();
+
+    SingleInstance instance(tmp.path());
+    EXPECT_EQ(instance.claim(), SingleInstance::Claim::First);
+    SingleInstance second(tmp.path());  // and this one holds it now
+    EXPECT_EQ(second.claim(), SingleInstance::Claim::Second);
+}
+
 #ifndef Q_OS_WIN
 TEST(SingleInstanceLock, ALockLeftByACopyThatDiedIsTakenOver) {
     QTemporaryDir tmp;

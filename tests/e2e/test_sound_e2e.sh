@@ -28,6 +28,7 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/sound_lib.sh"
 
 # Waits up to $1 seconds for a command to succeed.
 wait_for() {
@@ -50,56 +51,7 @@ pids+=($!)
 read -r num <"$work/display"
 export DISPLAY=":$num"
 
-# In the foreground of a child of ours (not -D), so that it is ours to stop and reap.
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target="file:$work/pulse.log" \
-    --load=module-native-protocol-unix --load="module-null-sink sink_name=zk" >/dev/null 2>&1 &
-pids+=($!)
-wait_for 10 pactl info || fail "pulseaudio does not answer"
-pactl set-default-sink zk
-
-# Raw 16-bit stereo at 44.1 kHz: 176400 bytes a second, readable while it grows.
-rate=176400
-parec -d zk.monitor --format=s16le --rate=44100 --channels=2 --latency-msec=20 >"$work/rec.raw" &
-pids+=($!)
-wait_for 5 test -s "$work/rec.raw" || fail "nothing recorded from the null sink"
-
-now_bytes() { stat -c %s "$work/rec.raw"; }
-secs() { awk -v b="$1" -v r=$rate 'BEGIN { printf "%.3f", b / r }'; }
-
-# Prints "onset span tail" in seconds for the recording from byte $1 on (or
-# for a WAV file given as $1): where sound starts, how long it lasts to its
-# last loud sample, and the silence after it. Prints nothing before any sound.
-analyse() {
-    local from=$1 fmt=(-t raw -r 44100 -e signed -b 16 -c 2)
-    if [ -f "$from" ]; then
-        sox "$from" "${fmt[@]}" "$work/slice.raw"
-    else
-        tail -c +$((from + 1)) "$work/rec.raw" | head -c $(( ($(now_bytes) - from) / 4 * 4 )) >"$work/slice.raw"
-    fi
-    local total after span
-    total=$(stat -c %s "$work/slice.raw")
-    sox "${fmt[@]}" "$work/slice.raw" "${fmt[@]}" "$work/after.raw" silence 1 0.005 1% 2>/dev/null
-    after=$(stat -c %s "$work/after.raw")
-    [ "$after" -gt 0 ] || return 0
-    sox "${fmt[@]}" "$work/after.raw" "${fmt[@]}" "$work/span.raw" reverse silence 1 0.005 1% 2>/dev/null
-    span=$(stat -c %s "$work/span.raw")
-    echo "$(secs $((total - after))) $(secs "$span") $(secs $((after - span)))"
-}
-
-# Waits up to $2 seconds until the recording from byte $1 holds a sound
-# followed by $3 seconds of silence; prints "onset span tail".
-wait_for_sound() {
-    local from=$1 limit=$2 quiet=$3 end=$((SECONDS + $2)) result
-    while [ $SECONDS -lt $end ]; do
-        result=$(analyse "$from")
-        if [ -n "$result" ] && awk -v t="${result##* }" -v q="$quiet" 'BEGIN { exit !(t >= q) }'; then
-            echo "$result"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
+sound_start
 
 # start_zelkora NAME CONFIG: its own settings folder; sets zpid and win.
 start_zelkora() {
