@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,8 +110,13 @@ TEST(FileSaver, AFailureIsSaidOncePerReasonAndRetriedUntilItGoesIn) {
     EXPECT_EQ(tries, (std::vector<std::int64_t>{8000,  16000, 32000, 60000, 60000, 60000, 60000,
                                                 60000, 60000, 60000, 60000, 60000, 60000, 60000,
                                                 60000, 60000, 60000, 60000, 60000, 60000}));
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "Zelkora: cannot save " + rig.schedule_file().toStdString() + ": Is a directory\n");
+    // Said once, in the system's own words (which differ between systems).
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    const std::string start = "Zelkora: cannot save " + rig.schedule_file().toStdString() + ": ";
+    EXPECT_EQ(said.substr(0, start.size()), start) << said;
+    EXPECT_GT(said.size(), start.size() + 1) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.back(), '\n') << said;
     ASSERT_TRUE(QDir(rig.schedule_file()).removeRecursively());
     rig.clock.advance(FileSaver::kLongestRetryMs);
     EXPECT_EQ(contents(rig.schedule_file()).toStdString(), schedule::serialize_schedule(rig.entries));
