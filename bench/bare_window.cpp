@@ -21,11 +21,28 @@ static void phase(const char* name) {
     std::fprintf(stderr, "zelkora start: %s %lld\n", name, static_cast<long long>(ns));
 }
 
+// The label, which says when its first frame is on the screen: on the turn of
+// the event loop after its first paint, as Zelkora does.
+class Label : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!painted_) QTimer::singleShot(0, this, [] { phase("first_frame"); });
+        painted_ = true;
+    }
+
+private:
+    bool painted_ = false;
+};
+
 int main(int argc, char** argv) {
     phase("main");
     QApplication app(argc, argv);
     phase("toolkit");
-    QLabel label(QStringLiteral("20:00"));
+    Label label(QStringLiteral("20:00"));
     label.setWindowTitle(QStringLiteral("Bare Qt window"));
     label.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     QFont font = label.font();

@@ -246,6 +246,16 @@ int main(int argc, char** argv) {
             std::printf("  %-28s %7.1f ms\n", name.c_str(), median(p.phase_ms.at(name)));
         std::printf("  %-28s %7.1f ms\n", "mapped", median(p.starts));
     }
+    // The first frame on the screen, where every program says when: a window
+    // that lays itself out before it is mapped does its font work before the
+    // map, one that does not does it after, before its first frame.
+    for (const Program& p : programs) {
+        if (&p == &base || !p.phase_ms.count("first_frame") || !base.phase_ms.count("first_frame")) continue;
+        std::printf("%s / %s: %.2fx the time from exec to the first frame (%.1f ms against %.1f ms)\n",
+                    p.title.c_str(), base.title.c_str(),
+                    median(p.phase_ms.at("first_frame")) / median(base.phase_ms.at("first_frame")),
+                    median(p.phase_ms.at("first_frame")), median(base.phase_ms.at("first_frame")));
+    }
     // What holds the memory: every holder of 100 kB or more in some program,
     // largest first by the last program's figure (runs without it count 0).
     std::map<std::string, std::vector<double>> table;
