@@ -341,15 +341,11 @@ namespace channel {
 
 namespace {
 
-int left_of(const QDeadlineTimer& deadline) {
-    return static_cast<int>(qMax<qint64>(0, deadline.remainingTime()));
-}
-
 // Waits for `events` on `fd` until the deadline.
 bool wait_for(int fd, short events, const QDeadlineTimer& deadline) {
     for (;;) {
         pollfd one{fd, events, 0};
-        const int n = ::poll(&one, 1, left_of(deadline));
+        const int n = ::poll(&one, 1, ms_left(deadline));
         if (n < 0 && errno == EINTR) continue;
         return n > 0;
     }
@@ -383,7 +379,7 @@ bool connect_to(const QString& socket_name, Socket& socket, const QDeadlineTimer
     ::fcntl(socket.fd, F_SETFD, FD_CLOEXEC);
     // A connection waits while the running copy's queue is full: as long as
     // the deadline lets it.
-    const int wait_ms = qMax(1, left_of(deadline));
+    const int wait_ms = qMax(1, ms_left(deadline));
     timeval limit{wait_ms / 1000, (wait_ms % 1000) * 1000};
     ::setsockopt(socket.fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     const sockaddr_un address = address_of(path);

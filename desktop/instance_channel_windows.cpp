@@ -125,9 +125,6 @@ void InstanceServer::drop_connections() { channel_->drop_connections(); }
 namespace channel {
 
 namespace {
-int left_of(const QDeadlineTimer& deadline) {
-    return static_cast<int>(qMax<qint64>(0, deadline.remainingTime()));
-}
 
 // The user a process runs as (a TOKEN_USER); empty when it cannot be seen,
 // as for most processes of another user.
@@ -183,7 +180,7 @@ bool served_by_this_user(qintptr pipe, QString* owner) {
 bool connect_to(const QString& socket_name, QLocalSocket& socket, const QDeadlineTimer& deadline,
                 Try& result) {
     socket.connectToServer(socket_name);
-    if (!socket.waitForConnected(left_of(deadline))) {
+    if (!socket.waitForConnected(ms_left(deadline))) {
         result.refused = socket.error() == QLocalSocket::ServerNotFoundError ||
                          socket.error() == QLocalSocket::ConnectionRefusedError;
         result.answer.text = socket.errorString();
@@ -212,7 +209,7 @@ Try try_request(const QString& socket_name, const QByteArray& request_line, cons
             result.answer.text = QStringLiteral("a reply too long");
             return result;
         }
-        if (deadline.hasExpired() || !socket.waitForReadyRead(left_of(deadline))) {
+        if (deadline.hasExpired() || !socket.waitForReadyRead(ms_left(deadline))) {
             result.closed = socket.state() != QLocalSocket::ConnectedState;
             result.answer.text =
                 result.closed ? QStringLiteral("closed without a reply") : QStringLiteral("no reply in time");

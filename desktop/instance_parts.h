@@ -13,6 +13,11 @@
 
 namespace zelkora::desktop {
 
+// What is left of `deadline`, in milliseconds; 0 once it has passed.
+inline int ms_left(const QDeadlineTimer& deadline) {
+    return static_cast<int>(qMax<qint64>(0, deadline.remainingTime()));
+}
+
 namespace channel {
 
 // One connection's outcome.

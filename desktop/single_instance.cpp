@@ -21,10 +21,8 @@ QString one_line(QString text) {
     return text;
 }
 
-int left_of(const QDeadlineTimer& deadline) { return static_cast<int>(deadline.remainingTime()); }
-
 void pause_before_trying_again(const QDeadlineTimer& deadline) {
-    QThread::msleep(static_cast<unsigned long>(qMin(20, left_of(deadline))));
+    QThread::msleep(static_cast<unsigned long>(qMin(20, ms_left(deadline))));
 }
 
 QByteArray request_line_of(const QString& request) { return one_line(request).toUtf8() + '\n'; }

@@ -58,3 +58,33 @@ wait_for_sound() {
     return 1
 }
 
+
+# A left click stops a playing sound: a 4 s time-up sound (made at $1) plays at
+# zero and a click on the window ($win) silences it within 0.3 s. The program
+# is started by calling the test's start_zelkora with the words after $2 and
+# then the settings, which name the sound as $2 (the path as the program sees
+# it); the test's stop_zelkora ends it.
+check_click_stops_long_sound() {
+    local long=$1 seen_as=$2 end launch clicked onset span click_at stopped_at
+    shift 2
+    sox -n -r 44100 -b 16 -c 2 "$long" synth 4 sine 660 vol 0.4
+    launch=$(now_bytes)
+    start_zelkora "$@" "{\"Timer\": {\"default_time\": 1, \"default_alert_time\": 300},
+ \"Sound\": {\"time_up_sound\": \"$seen_as\"}, \"Settings\": {\"default_mode\": \"default_countdown\"}}"
+    end=$((SECONDS + 20))
+    until [ -n "$(analyse "$launch")" ]; do
+        [ $SECONDS -lt $end ] || fail "the long sound never started"
+        sleep 0.05
+    done
+    sleep 0.5  # let it play a little
+    xdotool mousemove --window "$win" 60 30 click 1
+    clicked=$(($(now_bytes) - launch))
+    read -r onset span _ < <(wait_for_sound "$launch" 10 0.4) || fail "the sound did not stop"
+    stop_zelkora
+    click_at=$(secs "$clicked")
+    stopped_at=$(awk -v o="$onset" -v s="$span" 'BEGIN { printf "%.3f", o + s }')
+    echo "long sound: onset $onset s, clicked at $click_at s, silent from $stopped_at s (of a 4 s sound)"
+    awk -v s="$span" 'BEGIN { exit !(s < 3.0) }' || fail "the click did not stop the sound (heard $span s)"
+    awk -v t="$stopped_at" -v c="$click_at" 'BEGIN { exit !(t <= c + 0.3) }' ||
+        fail "sound went on until $stopped_at s after a click at $click_at s"
+}
