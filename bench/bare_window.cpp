@@ -7,19 +7,9 @@
 #include <QLabel>
 #include <QTimer>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include "base/start_trace.h"
 
-// The same phase lines as Zelkora's (ZELKORA_START_TRACE), for a side-by-side.
-static void phase(const char* name) {
-    static const bool traced = std::getenv("ZELKORA_START_TRACE") != nullptr;
-    if (!traced) return;
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count();
-    std::fprintf(stderr, "zelkora start: %s %lld\n", name, static_cast<long long>(ns));
-}
+using zelkora::base::start_phase;
 
 // The label, which says when its first frame is on the screen: on the turn of
 // the event loop after its first paint, as Zelkora does.
@@ -30,7 +20,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QLabel::paintEvent(event);
-        if (!painted_) QTimer::singleShot(0, this, [] { phase("first_frame"); });
+        if (!painted_) QTimer::singleShot(0, this, [] { start_phase("first_frame"); });
         painted_ = true;
     }
 
@@ -39,9 +29,9 @@ private:
 };
 
 int main(int argc, char** argv) {
-    phase("main");
+    start_phase("main");
     QApplication app(argc, argv);
-    phase("toolkit");
+    start_phase("toolkit");
     Label label(QStringLiteral("20:00"));
     label.setWindowTitle(QStringLiteral("Bare Qt window"));
     label.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -62,6 +52,6 @@ int main(int argc, char** argv) {
     tick.start(1000);
 
     label.show();
-    phase("shown");
+    start_phase("shown");
     return app.exec();
 }
