@@ -146,18 +146,19 @@ stage_qt() {
   rm -rf "$work"
 }
 
-# deb-src twins of the Debian entries apt reads (deb822 and one-line forms).
+# deb-src twins of the Debian entries apt reads (deb822 and one-line forms),
+# security updates included: the installed Qt may come from there.
 deb_src_entries() {
   local f
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -f "$f" ] || continue
     awk 'BEGIN { RS = ""; ORS = "\n\n" }
-      /(^|\n)Types:([^\n]* )?deb( |\n|$)/ && /debian\.org/ && !/debian-security/ {
+      /(^|\n)Types:([^\n]* )?deb( |\n|$)/ && /debian\.org/ {
         sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' "$f"
   done
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     [ -f "$f" ] || continue
-    sed -n 's/^deb \(.*debian[^ ]* \)/deb-src \1/p' "$f" | grep -v security || true
+    sed -n 's/^deb \(.*debian[^ ]* \)/deb-src \1/p' "$f" || true
   done
 }
 
