@@ -70,6 +70,16 @@ e2e_start_app() {
   E2E_PIDS+=($app)
 }
 
+# Starts a D-Bus session bus of the test's own and exports its address.
+e2e_start_session_bus() {
+  local fifo="$E2E_TMP/dbus-address"
+  mkfifo "$fifo"
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$fifo" >/dev/null 2>&1 &
+  E2E_PIDS+=($!)
+  read -r -t 10 DBUS_SESSION_BUS_ADDRESS <"$fifo" || fail "no session bus"
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
 # Waits (up to $2 seconds) for a visible window whose title matches $1; prints its id.
 e2e_wait_window() {
   local deadline=$((SECONDS + ${2:-10})) id

@@ -19,12 +19,7 @@ e2e_start_xvfb
 e2e_start_openbox || fail "openbox did not start"
 
 # A session bus of our own; it starts the accessibility bus on request.
-fifo="$E2E_TMP/dbus-address"
-mkfifo "$fifo"
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$fifo" >/dev/null 2>&1 &
-E2E_PIDS+=($!)
-read -r -t 10 DBUS_SESSION_BUS_ADDRESS <"$fifo" || fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS
+e2e_start_session_bus
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # The accessibility bus and its registry end with the session bus.
 

@@ -45,12 +45,7 @@ e2e_start_xvfb
 e2e_start_openbox || fail "openbox did not start"
 
 # A session bus of our own; it starts the accessibility bus on request.
-fifo="$E2E_TMP/dbus-address"
-mkfifo "$fifo"
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$fifo" >/dev/null 2>&1 &
-E2E_PIDS+=($!)
-read -r -t 10 DBUS_SESSION_BUS_ADDRESS <"$fifo" || fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS
+e2e_start_session_bus
 /usr/bin/python3 "$probe" up || fail "the accessibility bus did not start"
 
 # Orca with preferences of its own and no speech server: the speech client
