@@ -36,6 +36,8 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
         *deps_.scheduler, SettingsFolder{deps_.config_dir, deps_.config_dir_usable, deps_.remake_config_dir},
         config::Builtins{warning_time_sound.toStdString(), time_up_sound_builtin.toStdString()}, saving_sources());
     base::start_phase("files");
+    // A first start shows its window without waiting for the disk.
+    if (deps_.after_first_frame) files_->defer_fresh_sync();
     load_config();
     dialogs = deps_.dialogs.with_defaults();
     load_schedule_timers();
@@ -102,9 +104,10 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     // thread). Loading its image (and the image plugins) and reaching the tray
     // cost more than the window's whole first frame, so the program makes it
     // right after that frame.
-    if (deps_.tray_after_first_frame)
+    if (deps_.after_first_frame)
         root->on_first_frame = [this] {
             base::start_phase("first_frame");
+            files_->sync_fresh_file();
             create_tray_icon();
             base::start_phase("tray");
         };

@@ -68,6 +68,11 @@ public:
     config::Settings load_config(config::ScreenSize screen, const config::FileExists& file_exists);
     config::Settings create_default_config(config::ScreenSize screen, const config::FileExists& file_exists);
     schedule::DeadlineList load_schedule();
+    // A first start's fresh configuration file is synced to the disk after
+    // the window's first frame rather than before: defer_fresh_sync() before
+    // load_config, then sync_fresh_file().
+    void defer_fresh_sync() { config_store_.defer_fresh_sync(); }
+    void sync_fresh_file() { config_store_.sync_fresh_file(); }
     // The file side of restoring the defaults: the folder made again, the
     // fresh file written and read.
     config::Settings restore_defaults(config::ScreenSize screen, const config::FileExists& file_exists);

@@ -315,7 +315,7 @@ int run(Start& start) {
         std::_Exit(code);
     };
     deps.make_tray = desktop::make_system_tray_icon;
-    deps.tray_after_first_frame = true;
+    deps.after_first_frame = true;
     deps.make_hotkeys = desktop::make_global_hotkeys;
     deps.make_notifier = desktop::make_desktop_notifier;
     TransparentTimerApp timer_app(&window, std::move(deps));

@@ -53,7 +53,7 @@ struct AppDeps {
     bool start_clock_refresh = true;                   // the 1 s clock refresh
     ui::Dialogs dialogs;                               // message boxes, file dialogs (empty: real ones)
     desktop::TrayFactory make_tray;                    // the tray icon (empty: none)
-    bool tray_after_first_frame = false;               // make it once the window is drawn
+    bool after_first_frame = false;  // the tray icon, and a first start's settings file, once the window is drawn
     // Re-makes CONFIG_DIR before each save (empty: desktop::prepare_config_dir).
     std::function<bool(QString* reason)> remake_config_dir;
     desktop::HotkeysFactory make_hotkeys;              // global hotkeys (empty: none)

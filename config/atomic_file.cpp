@@ -24,6 +24,8 @@ namespace zelkora::config {
 #ifdef Q_OS_WIN
 
 FileSteps FileSteps::system() { return {}; }
+FileSteps FileSteps::unsynced() { return {}; }
+void sync_file(const QString&) {}
 
 bool write_file_atomically(const QString& path, const QByteArray& data, QString* error, const FileSteps&) {
     QSaveFile file(path);
@@ -40,6 +42,25 @@ bool write_file_atomically(const QString& path, const QByteArray& data, QString*
 
 #else
 
+namespace {
+
+// So that the new name survives a power cut too. Not every file system can
+// sync a folder; the file itself is in place by now either way.
+void sync_folder_of(const QByteArray& file) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool fail(QString* error, int err) {
+    if (error != nullptr) *error = base::system_reason(err);
+    return false;
+}
+
+}  // namespace
+
 FileSteps FileSteps::system() {
     FileSteps s;
     s.create = [](const QByteArray& path) {
@@ -53,27 +74,25 @@ FileSteps FileSteps::system() {
     s.rename = [](const QByteArray& from, const QByteArray& to) {
         return ::rename(from.constData(), to.constData());
     };
+    s.sync_folder = sync_folder_of;
     return s;
 }
 
-namespace {
-
-bool fail(QString* error, int err) {
-    if (error != nullptr) *error = base::system_reason(err);
-    return false;
+FileSteps FileSteps::unsynced() {
+    FileSteps s = system();
+    s.sync = [](int) { return 0; };
+    s.sync_folder = [](const QByteArray&) {};
+    return s;
 }
 
-// So that the new name survives a power cut too. Not every file system can
-// sync a folder; the file itself is in place by now either way.
-void sync_folder(const QByteArray& file) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void sync_file(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+    sync_folder_of(name);
 }
-
-}  // namespace
 
 bool write_file_atomically(const QString& path, const QByteArray& data, QString* error,
                            const FileSteps& steps) {
@@ -115,7 +134,7 @@ bool write_file_atomically(const QString& path, const QByteArray& data, QString*
     // EINTR: the descriptor is gone all the same and the data was synced above.
     if (closed != 0 && close_errno != EINTR) return abandon(close_errno);
     if (steps.rename(temp, target) != 0) return abandon(errno);
-    sync_folder(target);
+    if (steps.sync_folder) steps.sync_folder(target);
     return true;
 }
 

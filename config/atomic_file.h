@@ -18,10 +18,18 @@ struct FileSteps {
     std::function<int(int fd)> sync;
     std::function<int(int fd)> close;
     std::function<int(const QByteArray& from, const QByteArray& to)> rename;
+    // Makes the new name last (syncs the file's folder), after the rename.
+    std::function<void(const QByteArray& file)> sync_folder;
 
     // The real system calls.
     static FileSteps system();
+    // The same without the two syncs: the file is whole and in place for
+    // every reader, but may not outlast a power cut until sync_file.
+    static FileSteps unsynced();
 };
+
+// Syncs a file written with FileSteps::unsynced() to the disk, and its folder.
+void sync_file(const QString& path);
 
 // Replaces the file at `path` with `data`, whole or not at all: the bytes go
 // to a new file beside it, every write, the sync to the disk and the close are

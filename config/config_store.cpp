@@ -42,8 +42,12 @@ Settings ConfigStore::load_config(ScreenSize screen, const FileExists& file_exis
     const SettingsFileRead read = read_settings_file(path, kMaxConfigBytes);
     switch (read.status) {
         case SettingsFileRead::Status::Missing:
-            if (!info.isSymLink()) return create_default_config(screen, file_exists);
-            break;
+            if (info.isSymLink()) break;
+            if (defer_fresh_sync_) {
+                fresh_unsynced_ = true;
+                return write_default_config(screen, file_exists, FileSteps::unsynced());
+            }
+            return create_default_config(screen, file_exists);
         case SettingsFileRead::Status::NotAFile:
             // Not ours to replace, nor to read: it stays as it is.
             left_in_place_ = true;
@@ -76,9 +80,20 @@ Settings ConfigStore::load_config(ScreenSize screen, const FileExists& file_exis
 }
 
 Settings ConfigStore::create_default_config(ScreenSize screen, const FileExists& file_exists) {
+    return write_default_config(screen, file_exists, FileSteps::system());
+}
+
+void ConfigStore::sync_fresh_file() {
+    if (!fresh_unsynced_) return;
+    fresh_unsynced_ = false;
+    sync_file(config_file());
+}
+
+Settings ConfigStore::write_default_config(ScreenSize screen, const FileExists& file_exists,
+                                           const FileSteps& steps) {
     const std::string text = fresh_config_text(builtins_);
     QString error;
-    if (!write_file_atomically(config_file(), QByteArray::fromStdString(text), &error)) {
+    if (!write_file_atomically(config_file(), QByteArray::fromStdString(text), &error, steps)) {
         base::say(QStringLiteral("cannot write %1 (%2); running with default settings").arg(config_file(), error));
         return default_settings(builtins_, screen);
     }

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "config/atomic_file.h"
 #include "config/config.h"
 
 namespace zelkora::config {
@@ -44,10 +45,20 @@ public:
     // replaced, and the defaults are used.
     bool left_in_place() const { return left_in_place_; }
 
+    // A first start shows its window without waiting for the disk: with the
+    // fresh file's sync deferred, load_config writes a missing file whole and
+    // in place but unsynced, and sync_fresh_file() syncs it later.
+    void defer_fresh_sync() { defer_fresh_sync_ = true; }
+    void sync_fresh_file();
+
 private:
+    Settings write_default_config(ScreenSize screen, const FileExists& file_exists, const FileSteps& steps);
+
     QString dir_;
     Builtins builtins_;
     bool left_in_place_ = false;
+    bool defer_fresh_sync_ = false;
+    bool fresh_unsynced_ = false;
 };
 
 // The two kinds of platform for where CONFIG_DIR lives.

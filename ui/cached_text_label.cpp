@@ -45,6 +45,11 @@ bool digits_fit(const QFont& font, int height, double share) {
     const int pad = static_cast<int>(std::ceil(CachedTextLabel::outline_width(font, share))) + 2;
     return baseline + ink.top() - pad >= 0 && baseline + ink.bottom() + pad <= height - 1;
 }
+bool hints_ignored(const QWidget& w) {
+    const QSizePolicy policy = w.sizePolicy();
+    return policy.horizontalPolicy() == QSizePolicy::Ignored && policy.verticalPolicy() == QSizePolicy::Ignored;
+}
+
 }  // namespace
 
 qreal CachedTextLabel::outline_width(const QFont& font, double share) {
@@ -131,6 +136,12 @@ void CachedTextLabel::mousePressEvent(QMouseEvent* event) {
 void CachedTextLabel::focusOutEvent(QFocusEvent* event) {
     QLabel::focusOutEvent(event);
     update();
+}
+
+QSize CachedTextLabel::sizeHint() const { return hints_ignored(*this) ? QSize(0, 0) : QLabel::sizeHint(); }
+
+QSize CachedTextLabel::minimumSizeHint() const {
+    return hints_ignored(*this) ? QSize(0, 0) : QLabel::minimumSizeHint();
 }
 
 void CachedTextLabel::paintEvent(QPaintEvent* event) {

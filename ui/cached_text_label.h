@@ -36,6 +36,12 @@ public:
     // in a box `height` pixels high, with an outline of `outline_share`.
     static int fitting_point_size(QFont font, int max_points, int height, double outline_share);
 
+    // A label whose size policy ignores its hints both ways (the window's
+    // layout gives it what is left) answers them without its font, which a
+    // layout before the window's first frame would otherwise load for nothing.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     // Given the focus (a Tab stop), it shows the keyboard focus marker

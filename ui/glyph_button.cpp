@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "ui/focus_marker.h"
+#include "ui/glyph_pictures.h"
 
 namespace zelkora::ui {
 
@@ -53,11 +54,28 @@ void GlyphButton::set_colors(const QString& bg, const QString& fg) {
 
 QString GlyphButton::key() const { return text() + QLatin1Char('\n') + font().key(); }
 
+qreal GlyphButton::pixel_size() const {
+    const QFont& f = font();
+    return f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * logicalDpiY() / 72.0;
+}
+
+const QImage& GlyphButton::source_picture() const {
+    if (source_text_ != text()) {
+        source_text_ = text();
+        source_ = glyph_pictures_in_use() ? glyph_picture(source_text_) : QImage();
+    }
+    return source_;
+}
+
 QSize GlyphButton::sizeHint() const {
     const QString k = key();
     if (k != size_key_) {
-        const QFontMetrics fm = fontMetrics();
-        size_hint_ = {fm.horizontalAdvance(text()) + 2 * kPadding, fm.height()};
+        if (!source_picture().isNull()) {
+            size_hint_ = glyph_metrics_size(pixel_size()) + QSize(2 * kPadding, 0);
+        } else {
+            const QFontMetrics fm = fontMetrics();
+            size_hint_ = {fm.horizontalAdvance(text()) + 2 * kPadding, fm.height()};
+        }
         size_key_ = k;
     }
     return size_hint_;
@@ -70,13 +88,28 @@ void GlyphButton::paintEvent(QPaintEvent*) {
     const QString k = key() + QLatin1Char('\n') + bg.name(QColor::HexArgb) + fg.name(QColor::HexArgb) +
                       QStringLiteral("\n%1x%2@%3").arg(width()).arg(height()).arg(dpr);
     if (k != picture_key_) {
-        picture_ = QPixmap(size() * dpr);
-        picture_.setDevicePixelRatio(dpr);
-        picture_.fill(bg);
-        QPainter p(&picture_);
-        p.setPen(fg);
-        p.setFont(font());
-        p.drawText(QRect(QPoint(0, 0), size()), Qt::AlignCenter, text());
+        const QImage& source = source_picture();
+        if (!source.isNull()) {
+            // Drawn in device pixels, where the font would draw the glyph.
+            QImage canvas(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(bg);
+            const QRect place = glyph_place(pixel_size() * dpr, canvas.size());
+            QPainter(&canvas).drawImage(place.topLeft(), source.scaled(place.size(), Qt::IgnoreAspectRatio,
+                                                                       Qt::SmoothTransformation));
+            picture_ = QPixmap::fromImage(canvas);
+            picture_.setDevicePixelRatio(dpr);
+            // Only the pictures at this size are kept.
+            source_ = QImage();
+            source_text_.clear();
+        } else {
+            picture_ = QPixmap(size() * dpr);
+            picture_.setDevicePixelRatio(dpr);
+            picture_.fill(bg);
+            QPainter p(&picture_);
+            p.setPen(fg);
+            p.setFont(font());
+            p.drawText(QRect(QPoint(0, 0), size()), Qt::AlignCenter, text());
+        }
         picture_key_ = k;
     }
     QPainter(this).drawPixmap(0, 0, picture_);

@@ -9,8 +9,10 @@ namespace zelkora::ui {
 
 // A borderless button that shows one glyph on a flat background: no bevel, no
 // hover effect. Colours come from the palette (Button and ButtonText).
-// Colour-emoji glyphs are scaled from large bitmaps at every draw, so the
-// button keeps its picture and redraws it only when its glyph, font, colours
+// The bar's colour glyphs are drawn from built-in pictures where the system's
+// colour-emoji font is the one they were drawn from (ui/glyph_pictures.h);
+// others from the font. Colour-emoji glyphs are scaled from large bitmaps, so
+// the button keeps its picture and redraws it only when its glyph, font, colours
 // or size change: a resize drag repaints the whole window at every step.
 //
 // Tab and Shift+Tab reach it (a click leaves the focus where it was); Space,
@@ -35,6 +37,13 @@ protected:
 
 private:
     QString key() const;
+    // The font's pixel size on this widget's screen.
+    qreal pixel_size() const;
+    // The glyph's built-in picture (null when it has none), read when the
+    // glyph changes and let go once drawn.
+    const QImage& source_picture() const;
+    mutable QString source_text_;
+    mutable QImage source_;
 
     mutable QString size_key_;
     mutable QSize size_hint_;

@@ -60,7 +60,7 @@ struct TrayCase : ::testing::Test {
 
     TransparentTimerApp& start() {
         h.adjust_deps = [this](AppDeps& deps) {
-            deps.tray_after_first_frame = after_first_frame;
+            deps.after_first_frame = after_first_frame;
             if (service != Service::None)
                 deps.make_notifier = [this]() -> std::unique_ptr<desktop::Notifier> {
                     ++notifiers_made;

@@ -179,6 +179,33 @@ TEST_F(ConfigStoreTest, FreshFileThatCannotBeWrittenGivesDefaultsAndOneLine) {
     EXPECT_EQ(s.time_up_sound, kBuiltins.time_up_sound);
 }
 
+// A first start whose fresh file is synced later (after the window's first
+// frame) writes the same bytes, and fails the same way, as one that syncs at once.
+TEST(ConfigStoreFreshSync, DeferredTheFileAndItsFailuresAreTheSame) {
+    for (const bool deferred : {false, true}) {
+        SCOPED_TRACE(deferred);
+        QTemporaryDir tmp;
+        ConfigStore store{tmp.path(), kBuiltins};
+        if (deferred) store.defer_fresh_sync();
+        const Settings s = store.load_config(kScreen, no_files);
+        EXPECT_EQ(contents(store.config_file()).toStdString(), fresh_config_text(kBuiltins));
+        EXPECT_EQ(s.url_to_open, kFreshUrl);
+        store.sync_fresh_file();
+        EXPECT_EQ(entries(tmp.path()), QStringList{QStringLiteral("Zelkora_config.json")});
+
+        QTemporaryDir blocked;
+        ASSERT_TRUE(QDir(blocked.path()).mkdir(QStringLiteral("Zelkora_config.json")));  // a folder in the way
+        ConfigStore refused{blocked.path(), kBuiltins};
+        if (deferred) refused.defer_fresh_sync();
+        ::testing::internal::CaptureStdout();
+        const Settings fallback = refused.load_config(kScreen, no_files);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_EQ(fallback.url_to_open, kFallbackUrl);
+        refused.sync_fresh_file();
+    }
+}
+
 TEST_F(ConfigStoreTest, FailedSaveReportsAndKeepsThePreviousFile) {
     ASSERT_TRUE(store.save_config(some_state()));
     const QByteArray before = contents(file());
