@@ -20,6 +20,7 @@
 #include "config/atomic_file.h"
 #include "config/config_store.h"
 #include "desktop/exit_signals.h"
+#include "desktop/font_warmup.h"
 #include "desktop/global_hotkeys.h"
 #include "desktop/platform_choice.h"
 #include "desktop/private_dir.h"
@@ -296,7 +297,7 @@ std::unique_ptr<QApplication> open_display(ToolkitArguments& arguments, Start& s
 
 // The program itself: the application object with its platform layers, on the
 // event loop until the exit sequence ends the process.
-int run(Start& start) {
+int run(Start& start, desktop::FontWarmup& fonts) {
     // Termination signals wait in a pipe until the exit sequence can run.
     desktop::ExitSignals exit_signals;
 
@@ -342,6 +343,8 @@ int run(Start& start) {
         timer_app.carry_out(*start.command);
     window.show();
     base::start_phase("shown");
+    // The first frame measures and draws text.
+    fonts.finish();
     return QApplication::exec();
 }
 
@@ -357,10 +360,12 @@ int main(int argc, char** argv) {
     base::start_phase("folder");
     if (const auto status = claim_or_ask(start)) return *status;
     base::start_phase("claim");
+    // This copy shows the window: its fonts are read while the toolkit starts.
+    desktop::FontWarmup fonts;
     remove_leftovers(start);
     take_over_old_settings(start);
     ToolkitArguments toolkit(argv[0]);
     const std::unique_ptr<QApplication> app = open_display(toolkit, start);
     base::start_phase("toolkit");
-    return run(start);
+    return run(start, fonts);
 }

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSaveFile>
 
 #ifndef Q_OS_WIN
@@ -13,7 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 
 #include "base/diagnostics.h"
@@ -52,6 +53,15 @@ void sync_folder_of(const QByteArray& file) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// A name no other write of this folder uses at the same moment: the process,
+// the time and a count. (Only this user may write in the folder, and the new
+// file is made with O_EXCL: it need not be hard to guess.)
+quint64 temporary_suffix() {
+    static std::atomic<quint32> count{0};
+    const auto now = static_cast<quint64>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return (static_cast<quint64>(::getpid()) << 40) ^ (now << 8) ^ count.fetch_add(1);
 }
 
 bool fail(QString* error, int err) {
@@ -104,7 +114,7 @@ bool write_file_atomically(const QString& path, const QByteArray& data, QString*
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = target + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        temp = target + ".tmp-" + QByteArray::number(temporary_suffix(), 16);
         fd = steps.create(temp);
         if (fd < 0 && errno != EEXIST) break;
     }

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev nlohmann-json3-dev libcanberra-dev libx11-dev libxcb1-dev
+  qt6-base-dev nlohmann-json3-dev libcanberra-dev libx11-dev libxcb1-dev libfontconfig-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev
   # fuzz targets (libFuzzer) and the sanitizer run

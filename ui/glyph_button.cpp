@@ -59,18 +59,18 @@ qreal GlyphButton::pixel_size() const {
     return f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * logicalDpiY() / 72.0;
 }
 
-const QImage& GlyphButton::source_picture() const {
-    if (source_text_ != text()) {
-        source_text_ = text();
-        source_ = glyph_pictures_in_use() ? glyph_picture(source_text_) : QImage();
+bool GlyphButton::drawn_from_picture() const {
+    if (picture_text_ != text()) {
+        picture_text_ = text();
+        from_picture_ = glyph_pictures_in_use() && has_glyph_picture(picture_text_);
     }
-    return source_;
+    return from_picture_;
 }
 
 QSize GlyphButton::sizeHint() const {
     const QString k = key();
     if (k != size_key_) {
-        if (!source_picture().isNull()) {
+        if (drawn_from_picture()) {
             size_hint_ = glyph_metrics_size(pixel_size()) + QSize(2 * kPadding, 0);
         } else {
             const QFontMetrics fm = fontMetrics();
@@ -88,19 +88,15 @@ void GlyphButton::paintEvent(QPaintEvent*) {
     const QString k = key() + QLatin1Char('\n') + bg.name(QColor::HexArgb) + fg.name(QColor::HexArgb) +
                       QStringLiteral("\n%1x%2@%3").arg(width()).arg(height()).arg(dpr);
     if (k != picture_key_) {
-        const QImage& source = source_picture();
-        if (!source.isNull()) {
+        if (drawn_from_picture()) {
             // Drawn in device pixels, where the font would draw the glyph.
             QImage canvas(size() * dpr, QImage::Format_ARGB32_Premultiplied);
             canvas.fill(bg);
             const QRect place = glyph_place(pixel_size() * dpr, canvas.size());
-            QPainter(&canvas).drawImage(place.topLeft(), source.scaled(place.size(), Qt::IgnoreAspectRatio,
-                                                                       Qt::SmoothTransformation));
+            QPainter(&canvas).drawImage(place.topLeft(), glyph_picture(text()).scaled(place.size(), Qt::IgnoreAspectRatio,
+                                                                                    Qt::SmoothTransformation));
             picture_ = QPixmap::fromImage(canvas);
             picture_.setDevicePixelRatio(dpr);
-            // Only the pictures at this size are kept.
-            source_ = QImage();
-            source_text_.clear();
         } else {
             picture_ = QPixmap(size() * dpr);
             picture_.setDevicePixelRatio(dpr);

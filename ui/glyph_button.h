@@ -39,11 +39,11 @@ private:
     QString key() const;
     // The font's pixel size on this widget's screen.
     qreal pixel_size() const;
-    // The glyph's built-in picture (null when it has none), read when the
-    // glyph changes and let go once drawn.
-    const QImage& source_picture() const;
-    mutable QString source_text_;
-    mutable QImage source_;
+    // Whether the glyph is drawn from its built-in picture (asked again when
+    // the glyph changes).
+    bool drawn_from_picture() const;
+    mutable QString picture_text_;
+    mutable bool from_picture_ = false;
 
     mutable QString size_key_;
     mutable QSize size_hint_;

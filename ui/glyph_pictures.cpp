@@ -25,9 +25,17 @@ QString glyph_picture_name(const QString& glyph) {
 
 bool glyph_pictures_in_use() { return desktop::emoji_font_family() == QLatin1String("Noto Color Emoji"); }
 
+namespace {
+QString resource_path(const QString& glyph) {
+    return QStringLiteral(":/glyphs/%1.argb").arg(glyph_picture_name(glyph));
+}
+}  // namespace
+
+bool has_glyph_picture(const QString& glyph) { return QResource(resource_path(glyph)).isValid(); }
+
 QImage glyph_picture(const QString& glyph) {
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the pictures are stored little-endian");
-    const QResource resource(QStringLiteral(":/glyphs/%1.argb").arg(glyph_picture_name(glyph)));
+    const QResource resource(resource_path(glyph));
     if (!resource.isValid()) return {};
     const QByteArray pixels = resource.uncompressedData();
     QImage picture(kGlyphBoxWidth / kPictureScaleDivisor, kGlyphBoxHeight / kPictureScaleDivisor,

@@ -37,6 +37,8 @@ QString glyph_picture_name(const QString& glyph);
 // the one they were drawn from).
 bool glyph_pictures_in_use();
 
+// Whether the glyph has a picture (without reading it).
+bool has_glyph_picture(const QString& glyph);
 // The glyph's picture, or a null image when it has none.
 QImage glyph_picture(const QString& glyph);
 

@@ -1,0 +1,12 @@
+#include "desktop/font_warmup.h"
+
+namespace zelkora::desktop {
+
+// The system finds fonts without fontconfig here: nothing to read ahead.
+struct FontWarmup::Reader {};
+
+FontWarmup::FontWarmup() = default;
+FontWarmup::~FontWarmup() = default;
+void FontWarmup::finish() {}
+
+}  // namespace zelkora::desktop
