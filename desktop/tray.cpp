@@ -1,5 +1,7 @@
 #include "desktop/tray.h"
 
+#include <algorithm>
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
@@ -57,17 +59,37 @@ private:
 
 }  // namespace
 
+// The icon's 256-pixel picture alone would hold a quarter of a megabyte for
+// as long as the program runs.
+QIcon tray_pictures(QImageReader& reader) {
+    constexpr int kLargestTrayPicture = 64;
+    QIcon icon;
+    QImage smallest;
+    const int count = std::max(1, reader.imageCount());
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !reader.jumpToImage(i)) break;
+        const QImage picture = reader.read();
+        if (picture.isNull()) continue;
+        const int side = std::max(picture.width(), picture.height());
+        if (side <= kLargestTrayPicture) icon.addPixmap(QPixmap::fromImage(picture));
+        else if (smallest.isNull() || side < std::max(smallest.width(), smallest.height())) smallest = picture;
+    }
+    if (icon.isNull() && !smallest.isNull()) icon.addPixmap(QPixmap::fromImage(smallest));
+    return icon;
+}
+
 std::unique_ptr<TrayIcon> make_system_tray_icon(const TrayOptions& options, QString* error) {
     const auto fail = [error](const QString& why) -> std::unique_ptr<TrayIcon> {
         if (error) *error = why;
         return nullptr;
     };
-    // Read it once here: QIcon itself says nothing about a file it cannot read.
+    // Read here: QIcon itself says nothing about a file it cannot read.
     QImageReader reader(options.icon_path);
-    if (reader.read().isNull())
-        return fail(QStringLiteral("%1: %2").arg(options.icon_path, reader.errorString()));
-    const QIcon image(options.icon_path);
-    if (image.isNull()) return fail(QStringLiteral("%1: cannot be used as an icon").arg(options.icon_path));
+    const QIcon image = tray_pictures(reader);
+    if (image.isNull()) {
+        const QString why = reader.errorString();
+        return fail(QStringLiteral("%1: %2").arg(options.icon_path, why.isEmpty() ? QStringLiteral("cannot be used as an icon") : why));
+    }
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // On X11 the toolkit docks a shown icon into any tray that appears
         // later; elsewhere no tray will come for it.

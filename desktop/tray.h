@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QIcon>
+#include <QImageReader>
+
 #include <QString>
 
 #include <functional>
@@ -46,5 +49,9 @@ using TrayFactory = std::function<std::unique_ptr<TrayIcon>(const TrayOptions& o
 
 // The toolkit's tray icon. It lives on the GUI thread.
 std::unique_ptr<TrayIcon> make_system_tray_icon(const TrayOptions& options, QString* error);
+
+// The pictures of an icon file that a tray shows (up to 64 pixels; the
+// smallest one when it has none that small): a null icon when it cannot be read.
+QIcon tray_pictures(QImageReader& reader);
 
 }  // namespace zelkora::desktop

@@ -24,5 +24,12 @@ TEST(SystemTrayIcon, NoTrayToShowItInIsTheReasonOnTheOffscreenPlatform) {
     EXPECT_EQ(error, QStringLiteral("no system tray is available"));
 }
 
+// The tray keeps the icon's small pictures only, not its 256-pixel one.
+TEST(SystemTrayIcon, KeepsTheIconsTraySizesOnly) {
+    QImageReader reader(config::resource_path(QStringLiteral("Zelkora.ico")));
+    const QIcon icon = tray_pictures(reader);
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{64, 64}, {48, 48}, {32, 32}, {16, 16}}));
+}
+
 }  // namespace
 }  // namespace zelkora::desktop
