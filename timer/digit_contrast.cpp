@@ -1,15 +1,42 @@
 #include "timer/digit_contrast.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
+#include <cstddef>
 
 namespace zelkora {
 
 namespace {
-double linear(int channel) {
-    const double c = std::clamp(channel, 0, 255) / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+
+// x to the power 2/5, for x in (0, 1]: the y with y^5 = x^2, by Newton's
+// method from above, where it falls steadily to the root.
+constexpr double two_fifths_power(double x) {
+    const double square = x * x;
+    double y = 1.0;
+    for (int i = 0; i < 200; ++i) {
+        const double y4 = y * y * y * y;
+        const double next = y - (y4 * y - square) / (5 * y4);
+        if (!(next < y)) break;
+        y = next;
+    }
+    return y;
 }
+
+// The sRGB curve for each 8-bit channel value, worked out by the compiler:
+// std::pow would page in the math library's tables (about 200 kB of a
+// running program) for this one curve.
+constexpr std::array<double, 256> kLinear = [] {
+    std::array<double, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        const double c = i / 255.0;
+        const double v = (c + 0.055) / 1.055;
+        table[static_cast<std::size_t>(i)] = c <= 0.04045 ? c / 12.92 : v * v * two_fifths_power(v);  // v^2.4
+    }
+    return table;
+}();
+
+double linear(int channel) { return kLinear[static_cast<std::size_t>(std::clamp(channel, 0, 255))]; }
+
 }  // namespace
 
 double relative_luminance(Rgb colour) {

@@ -1,5 +1,7 @@
 #include "ui/cached_text_label.h"
 
+#include <QtMath>
+
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -93,7 +95,8 @@ int CachedTextLabel::fitting_point_size(QFont font, int max_points, int height, 
     return size;
 }
 
-const QPixmap& CachedTextLabel::glyph(QChar c, const QColor& color, const QColor& outline, double share) {
+const CachedTextLabel::Glyph& CachedTextLabel::glyph(QChar c, const QColor& color, const QColor& outline,
+                                                     double share) {
     const quint64 edge = !outline.isValid() ? 0 : outline == Qt::black ? 1 : 2;
     const quint64 thick = share > kThinOutlineShare ? 1 : 0;
     const quint64 key = (quint64{color.rgba()} << 19) | (thick << 18) | (edge << 16) | c.unicode();
@@ -102,24 +105,32 @@ const QPixmap& CachedTextLabel::glyph(QChar c, const QColor& color, const QColor
     if (glyphs_.size() >= kMaxGlyphs) glyphs_.clear();
     const QFontMetrics fm = fontMetrics();
     const qreal dpr = devicePixelRatioF();
-    QPixmap picture(QSize(std::max(1, fm.horizontalAdvance(c)), std::max(1, fm.height())) * dpr);
+    const qreal pen = outline.isValid() ? 2 * outline_width(font(), share) : 0;
+    // The character's box (its advance by the line's height), cut down to
+    // its ink with room for the outline and the antialiasing around it: the
+    // rest of the box is transparent, and large digits are mostly that.
+    const QRect box(0, 0, std::max(1, fm.horizontalAdvance(c)), std::max(1, fm.height()));
+    const int margin = qCeil(pen / 2) + 2;
+    const QRect ink = fm.boundingRect(c).translated(0, fm.ascent()).adjusted(-margin, -margin, margin, margin);
+    const QRect part = ink.intersected(box).isEmpty() ? QRect(0, 0, 1, 1) : ink.intersected(box);
+    QPixmap picture(part.size() * dpr);
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
+    p.translate(-part.topLeft());
     if (outline.isValid()) {
         // The stroke is centred on the glyph's edge; the fill covers its inner half.
         QPainterPath path;
         path.addText(0, fm.ascent(), font(), QString(c));
         p.setRenderHint(QPainter::Antialiasing);
-        p.strokePath(path,
-                     QPen(outline, 2 * outline_width(font(), share), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.strokePath(path, QPen(outline, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.fillPath(path, color);
     } else {
         p.setFont(font());
         p.setPen(color);
         p.drawText(0, fm.ascent(), QString(c));
     }
-    return *glyphs_.insert(key, picture);
+    return *glyphs_.insert(key, Glyph{picture, part.topLeft()});
 }
 
 void CachedTextLabel::focusInEvent(QFocusEvent* event) {
@@ -176,7 +187,8 @@ void CachedTextLabel::paint_text(QPaintEvent* event) {
     const int y = area.y() + line_top(fm, area.height());
     QPainter p(this);
     for (QChar c : t) {
-        p.drawPixmap(x, y, glyph(c, color, outline, share));
+        const Glyph& g = glyph(c, color, outline, share);
+        p.drawPixmap(QPoint(x, y) + g.offset, g.picture);
         x += fm.horizontalAdvance(c);
     }
 }

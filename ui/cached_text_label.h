@@ -52,10 +52,16 @@ protected:
 
 private:
     void paint_text(QPaintEvent* event);
-    const QPixmap& glyph(QChar c, const QColor& color, const QColor& outline, double share);
+    // A character's picture: only the part of its box its ink (and outline)
+    // covers, and where that part lies in the box.
+    struct Glyph {
+        QPixmap picture;
+        QPoint offset;
+    };
+    const Glyph& glyph(QChar c, const QColor& color, const QColor& outline, double share);
 
     QString cache_key_;  // font and device pixel ratio the pictures are for
-    QHash<quint64, QPixmap> glyphs_;
+    QHash<quint64, Glyph> glyphs_;
 };
 
 }  // namespace zelkora::ui

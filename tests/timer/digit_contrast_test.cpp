@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -152,6 +153,17 @@ TEST(DigitContrast, ThreeToOneIsEnoughAndTheOutlineStandsOutFromTheDigits) {
         EXPECT_EQ(digit_outline(rgb(c.text), rgb(c.bg)), c.outline) << c.text << " on " << c.bg;
     EXPECT_DOUBLE_EQ(contrast_ratio(rgb("black"), rgb("white")), 21.0);
     EXPECT_DOUBLE_EQ(contrast_ratio(rgb("#123456"), rgb("#123456")), 1.0);
+}
+
+// The luminance follows the sRGB curve for every channel value (the program
+// works it out without the math library).
+TEST(DigitContrast, LuminanceIsTheSrgbCurveForEveryChannelValue) {
+    for (int c = 0; c <= 255; ++c) {
+        const double v = c / 255.0;
+        const double expected = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        ASSERT_NEAR(relative_luminance({c, c, c}), expected, 1e-12) << c;
+        ASSERT_NEAR(relative_luminance({c, 0, 0}), 0.2126 * expected, 1e-12) << c;
+    }
 }
 
 }  // namespace
