@@ -23,6 +23,7 @@
 #include "desktop/font_warmup.h"
 #include "desktop/global_hotkeys.h"
 #include "desktop/platform_choice.h"
+#include "desktop/process_memory.h"
 #include "desktop/private_dir.h"
 #include "desktop/single_instance.h"
 #include "desktop/sound.h"
@@ -355,6 +356,7 @@ int run(Start& start) {
 
 int main(int argc, char** argv) {
     base::start_phase("main");
+    desktop::share_one_heap();
     ignore_a_closed_output();
     const cli::Invocation invocation = cli::read_command_line({argv + 1, argv + argc});
     if (const auto status = answer_without_starting(invocation)) return *status;
