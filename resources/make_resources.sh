@@ -2,8 +2,11 @@
 # Makes the built-in icon, the two sounds and the desktop theme icons. Needs
 # sox and ImageMagick. The results are committed; run this again only to change
 # them.
-#   make_resources.sh          everything
+#   make_resources.sh          everything but the glyph pictures
 #   make_resources.sh icons    only the theme icons, from the committed Zelkora.ico
+#   make_resources.sh glyphs   only the button bar's glyph pictures (glyphs/*.argb),
+#                              drawn from the Noto Color Emoji font by the program's
+#                              own render_glyphs (built in ../build)
 set -euo pipefail
 cd "$(dirname "$0")"
 tmp=$(mktemp -d)
@@ -27,6 +30,12 @@ theme_icons() {
 
 if [ "${1:-}" = icons ]; then
   theme_icons
+  exit 0
+fi
+
+if [ "${1:-}" = glyphs ]; then
+  cmake --build ../build --target render_glyphs
+  QT_QPA_PLATFORM=offscreen ../build/bin/render_glyphs glyphs
   exit 0
 fi
 
