@@ -298,7 +298,7 @@ std::unique_ptr<QApplication> open_display(ToolkitArguments& arguments, Start& s
 
 // The program itself: the application object with its platform layers, on the
 // event loop until the exit sequence ends the process.
-int run(Start& start) {
+int run(Start& start, desktop::FontWarmup& fonts) {
     // Termination signals wait in a pipe until the exit sequence can run.
     desktop::ExitSignals exit_signals;
 
@@ -306,7 +306,6 @@ int run(Start& start) {
     auto sound = desktop::make_sound_player();
 
     ui::MainWindow window;
-    desktop::FontWarmup fonts;
     AppDeps deps;
     deps.scheduler = &scheduler;
     deps.sound = sound.get();
@@ -321,12 +320,6 @@ int run(Start& start) {
     deps.after_first_frame = true;
     deps.make_hotkeys = desktop::make_global_hotkeys;
     deps.make_notifier = desktop::make_desktop_notifier;
-    deps.show_window = [&window, &fonts] {
-        window.show();
-        base::start_phase("shown");
-        fonts.start();
-    };
-    deps.before_first_text = [&fonts] { fonts.finish(); };
     TransparentTimerApp timer_app(&window, std::move(deps));
     base::start_phase("window_built");
     exit_signals.on_signal = [&timer_app](int) { timer_app.on_exit_request(); };
@@ -349,6 +342,10 @@ int run(Start& start) {
     // No copy was running to take the command: this one carries it out.
     if (start.command && cli::when_alone(start.command->kind) == cli::WhenAlone::StartAndCarryOut)
         timer_app.carry_out(*start.command);
+    window.show();
+    base::start_phase("shown");
+    // The first frame measures and draws text.
+    fonts.finish();
     return QApplication::exec();
 }
 
@@ -365,10 +362,12 @@ int main(int argc, char** argv) {
     base::start_phase("folder");
     if (const auto status = claim_or_ask(start)) return *status;
     base::start_phase("claim");
+    // This copy shows the window: its fonts are read while the toolkit starts.
+    desktop::FontWarmup fonts;
     remove_leftovers(start);
     take_over_old_settings(start);
     ToolkitArguments toolkit(argv[0]);
     const std::unique_ptr<QApplication> app = open_display(toolkit, start);
     base::start_phase("toolkit");
-    return run(start);
+    return run(start, fonts);
 }

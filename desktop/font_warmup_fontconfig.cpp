@@ -12,10 +12,7 @@ struct FontWarmup::Reader {
     std::thread thread{[] { FcInit(); }};
 };
 
-FontWarmup::FontWarmup() = default;
-
-void FontWarmup::start() {
-    if (reader_) return;
+FontWarmup::FontWarmup() {
     try {
         reader_ = std::make_unique<Reader>();
     } catch (const std::system_error&) {

@@ -7,7 +7,6 @@ struct FontWarmup::Reader {};
 
 FontWarmup::FontWarmup() = default;
 FontWarmup::~FontWarmup() = default;
-void FontWarmup::start() {}
 void FontWarmup::finish() {}
 
 }  // namespace zelkora::desktop
