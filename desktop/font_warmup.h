@@ -3,9 +3,9 @@
 // toolkit starts. Where fonts are found through fontconfig, the first text a
 // window measures or draws waits for fontconfig to read its configuration
 // (tens of XML files) and its caches: a third of a start, spent before the
-// first frame. Started first thing in main(), that reading is done by the
-// time the window draws; finish() waits for it, before anything else may
-// touch fontconfig.
+// first frame. Started once this copy knows it will show the window (the
+// lock taken), that reading is done by the time the window draws; finish()
+// waits for it, before anything else may touch fontconfig.
 #include <memory>
 
 namespace zelkora::desktop {
