@@ -209,6 +209,16 @@ e2e_start_wm() {
     [ $SECONDS -lt $deadline ] && kill -0 "$E2E_WM" 2>/dev/null || return 1
     sleep 0.05
   done
+  # The window manager names itself before it takes in windows: a window
+  # mapped in between (a program started at once) may be left unmapped. It is
+  # ready once it has shown a window of its own choosing.
+  local probe shown=0
+  xmessage -title zelkora-wm-probe ready >/dev/null 2>&1 &
+  probe=$!
+  e2e_wait_window '^zelkora-wm-probe$' 60 >/dev/null || shown=1
+  kill "$probe" 2>/dev/null || true
+  wait "$probe" 2>/dev/null || true
+  return $shown
 }
 
 # The pixel at $2,$3 of the raw 24-bit screenshot $1 (made by e2e_screenshot)
