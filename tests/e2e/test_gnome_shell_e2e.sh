@@ -129,7 +129,11 @@ sleep 0.5
 shell_eval 'Main.messageTray.getSources().find(s => s.title === "Zelkora").notifications[0].activate()' >/dev/null
 deadline=$((SECONDS + 10))
 until [ "$(place | cut -d' ' -f3-4)" = "466 300" ] && xwininfo -id "$win" | grep -q IsViewable; do
-  [ $SECONDS -lt $deadline ] || fail "a click on the notice did not bring the window back: $(place)"
+  [ $SECONDS -lt $deadline ] || fail "a click on the notice did not bring the window back: $(place)$(
+    xwininfo -id "$win" | grep 'Map State')
+$(xprop -id "$win" WM_STATE _NET_WM_STATE _NET_FRAME_EXTENTS 2>&1)
+--- the service's calls and signals:
+$(grep -E -A3 'member=(Notify|ActionInvoked|NotificationClosed)' "$E2E_TMP/monitor.txt" | grep -vE '^ +(array|dict|string "(desktop-entry|zelkora|default|显示)")' | tail -n 40)"
   sleep 0.05
 done
 command --quit
