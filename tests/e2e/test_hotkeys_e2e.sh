@@ -10,8 +10,7 @@ source "$(dirname "$0")/lib.sh"
 helper="$(dirname "$(readlink -f "$0")")/x_helper.py"
 e2e_require Xvfb openbox xdotool xmessage import python3
 e2e_start_xvfb
-openbox --sm-disable >/dev/null 2>&1 &
-E2E_PIDS+=($!)
+e2e_start_wm openbox || fail "openbox did not start"
 
 # Another program holds Ctrl+Alt+R before Zelkora starts.
 python3 "$helper" hold r ctrl alt >"$E2E_TMP/holder.txt" 2>&1 &

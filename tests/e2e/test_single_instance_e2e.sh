@@ -11,13 +11,7 @@ bin=$(readlink -f "$1")
 source "$(dirname "$0")/lib.sh"
 e2e_require Xvfb openbox xdotool xprop
 e2e_start_xvfb
-openbox --sm-disable >/dev/null 2>&1 &
-E2E_PIDS+=($!)
-deadline=$((SECONDS + 10))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  [ $SECONDS -lt $deadline ] || fail "openbox did not start"
-  sleep 0.05
-done
+e2e_start_wm openbox || fail "openbox did not start"
 
 home="$E2E_TMP/home"
 cfg="$home/Zelkora/Zelkora_config.json"
@@ -54,7 +48,12 @@ win=$(wait_window_of "$first") || fail "no window"
 xdotool windowactivate --sync "$win" 2>/dev/null || true
 before=$(xdotool getwindowgeometry "$win" | tail -n +2)
 xdotool windowminimize --sync "$win"
-xprop -id "$win" _NET_WM_STATE | grep -q HIDDEN || fail "not minimised"
+# The window manager may name the state a moment after it unmapped the window.
+deadline=$((SECONDS + 5))
+until xprop -id "$win" _NET_WM_STATE | grep -q HIDDEN; do
+  [ $SECONDS -lt $deadline ] || fail "not minimised: $(xprop -id "$win" _NET_WM_STATE WM_STATE | tr '\n' ' ') $(xwininfo -id "$win" | grep 'Map State')"
+  sleep 0.05
+done
 files=$(sums)
 
 second_start

@@ -15,8 +15,7 @@ e2e_require Xvfb openbox trayer xdotool xprop xwininfo import python3
 # user's own bus, where a service may be started on demand).
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-bus"
 e2e_start_xvfb
-openbox --sm-disable >/dev/null 2>&1 &
-E2E_PIDS+=($!)
+e2e_start_wm openbox || fail "openbox did not start"
 e2e_start_trayer || fail "trayer did not start"
 
 home="$E2E_TMP/tmp"

@@ -11,8 +11,7 @@ bin=$(readlink -f "$1")
 source "$(dirname "$0")/lib.sh"
 e2e_require Xvfb trayer openbox xdotool xprop
 e2e_start_xvfb
-openbox --sm-disable >/dev/null 2>&1 &
-E2E_PIDS+=($!)
+e2e_start_wm openbox || fail "openbox did not start"
 e2e_start_trayer || fail "trayer did not start"
 panel=$E2E_PANEL
 
