@@ -48,6 +48,7 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     root->resize(settings.window_width, settings.window_height);
     root->move(settings.window_x, settings.window_y);
     root->setWindowOpacity(settings.opacity);
+    if (deps_.show_window) deps_.show_window();
 
     // 9. Timer state (a negative starting value counts from 0).
     engine.init(settings.default_time, settings.default_alert_time);
@@ -99,6 +100,9 @@ TransparentTimerApp::TransparentTimerApp(ui::MainWindow* window, AppDeps deps)
     // minute old at most from now on.
     files_->start(settings.last_time_remaining);
     root->on_moved = [this] { config_changed(); };
+    // Shown before they were made, the widgets are shown now, laid out.
+    if (deps_.before_first_text) deps_.before_first_text();
+    if (root->isVisible()) root->show_new_children();
 
     // 19. The tray icon, on this thread (the toolkit's tray lives on the GUI
     // thread). Loading its image (and the image plugins) and reaching the tray

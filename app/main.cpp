@@ -298,7 +298,7 @@ std::unique_ptr<QApplication> open_display(ToolkitArguments& arguments, Start& s
 
 // The program itself: the application object with its platform layers, on the
 // event loop until the exit sequence ends the process.
-int run(Start& start, desktop::FontWarmup& fonts) {
+int run(Start& start) {
     // Termination signals wait in a pipe until the exit sequence can run.
     desktop::ExitSignals exit_signals;
 
@@ -306,6 +306,7 @@ int run(Start& start, desktop::FontWarmup& fonts) {
     auto sound = desktop::make_sound_player();
 
     ui::MainWindow window;
+    desktop::FontWarmup fonts;
     AppDeps deps;
     deps.scheduler = &scheduler;
     deps.sound = sound.get();
@@ -320,6 +321,19 @@ int run(Start& start, desktop::FontWarmup& fonts) {
     deps.after_first_frame = true;
     deps.make_hotkeys = desktop::make_global_hotkeys;
     deps.make_notifier = desktop::make_desktop_notifier;
+    const bool carries_out_command =
+        start.command && cli::when_alone(start.command->kind) == cli::WhenAlone::StartAndCarryOut;
+    const auto show = [&window, &fonts] {
+        window.show();
+        base::start_phase("shown");
+        fonts.start();
+    };
+    // A command carried out at start may change the window's frame, which
+    // hides and maps it again: done to a window the window manager has not
+    // taken yet, that could leave it unmapped. Such a start shows its window
+    // once the command is done.
+    if (!carries_out_command) deps.show_window = show;
+    deps.before_first_text = [&fonts] { fonts.finish(); };
     TransparentTimerApp timer_app(&window, std::move(deps));
     base::start_phase("window_built");
     exit_signals.on_signal = [&timer_app](int) { timer_app.on_exit_request(); };
@@ -340,12 +354,11 @@ int run(Start& start, desktop::FontWarmup& fonts) {
     }
     timer_app.start_timer_on_startup();  // already running: changes nothing
     // No copy was running to take the command: this one carries it out.
-    if (start.command && cli::when_alone(start.command->kind) == cli::WhenAlone::StartAndCarryOut)
+    if (carries_out_command) {
         timer_app.carry_out(*start.command);
-    window.show();
-    base::start_phase("shown");
-    // The first frame measures and draws text.
-    fonts.finish();
+        window.show();
+        base::start_phase("shown");
+    }
     return QApplication::exec();
 }
 
@@ -362,12 +375,10 @@ int main(int argc, char** argv) {
     base::start_phase("folder");
     if (const auto status = claim_or_ask(start)) return *status;
     base::start_phase("claim");
-    // This copy shows the window: its fonts are read while the toolkit starts.
-    desktop::FontWarmup fonts;
     remove_leftovers(start);
     take_over_old_settings(start);
     ToolkitArguments toolkit(argv[0]);
     const std::unique_ptr<QApplication> app = open_display(toolkit, start);
     base::start_phase("toolkit");
-    return run(start, fonts);
+    return run(start);
 }

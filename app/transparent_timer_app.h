@@ -54,6 +54,12 @@ struct AppDeps {
     ui::Dialogs dialogs;                               // message boxes, file dialogs (empty: real ones)
     desktop::TrayFactory make_tray;                    // the tray icon (empty: none)
     bool after_first_frame = false;  // the tray icon, and a first start's settings file, once the window is drawn
+    // Shows the window as soon as its place is known, before its widgets are
+    // built: the window system maps it meanwhile, and the first frame, drawn
+    // once the event loop runs, holds them all (empty: the caller shows it).
+    std::function<void()> show_window;
+    // Called once before the window first measures text (empty: nothing to wait for).
+    std::function<void()> before_first_text;
     // Re-makes CONFIG_DIR before each save (empty: desktop::prepare_config_dir).
     std::function<bool(QString* reason)> remake_config_dir;
     desktop::HotkeysFactory make_hotkeys;              // global hotkeys (empty: none)

@@ -12,7 +12,10 @@ struct FontWarmup::Reader {
     std::thread thread{[] { FcInit(); }};
 };
 
-FontWarmup::FontWarmup() {
+FontWarmup::FontWarmup() = default;
+
+void FontWarmup::start() {
+    if (reader_) return;
     try {
         reader_ = std::make_unique<Reader>();
     } catch (const std::system_error&) {

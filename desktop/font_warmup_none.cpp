@@ -7,6 +7,7 @@ struct FontWarmup::Reader {};
 
 FontWarmup::FontWarmup() = default;
 FontWarmup::~FontWarmup() = default;
+void FontWarmup::start() {}
 void FontWarmup::finish() {}
 
 }  // namespace zelkora::desktop

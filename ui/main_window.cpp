@@ -212,6 +212,13 @@ void MainWindow::lay_out_now() {
         if (w && w->layout()) w->layout()->activate();
 }
 
+void MainWindow::show_new_children() {
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && !child->isVisible() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            child->show();
+    lay_out_now();
+}
+
 void MainWindow::fit_button_bar() {
     if (button_frame) button_frame->setVisible(button_bar_wanted_ && button_bar_fits());
 }

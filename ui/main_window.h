@@ -86,6 +86,9 @@ public:
     // ago is laid out on the next turn of the event loop), so that the
     // labels' boxes are what they will be.
     void lay_out_now();
+    // Widgets made after the window was shown are hidden until shown: shows
+    // those not hidden on purpose, and lays the window out.
+    void show_new_children();
     // Places the warning glyph at the right end of the bar and shows it.
     void show_error_label();
 
