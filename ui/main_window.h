@@ -147,9 +147,11 @@ private:
     void watch_screen(QScreen* screen);
     QPoint inside_monitor(QPoint corner, QSize size) const;
 
-    // After a frame change: wait (up to 1 s, in 10 ms ticks) for the window
-    // manager's frame, and for the window to stay put for 100 ms.
-    static constexpr int kSettleTicks = 100;
+    // After a frame change: wait (up to 3 s, in 10 ms ticks) for the window
+    // manager's frame, and for the window to stay put for 100 ms. A busy
+    // window manager may take more than a second to frame a window it maps
+    // again; placed before that, the window lands a title bar too high.
+    static constexpr int kSettleTicks = 300;
     static constexpr int kSettleStableTicks = 10;
     QTimer settle_timer_;
     QPoint settle_corner_;

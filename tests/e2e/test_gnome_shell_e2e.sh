@@ -7,8 +7,9 @@
 #      old frame's extents on it, and the next start puts it back there;
 #   3. a countdown that reaches zero with the window minimised brings a notice
 #      through GNOME Shell's notification service; a second zero replaces it;
-#      a click on it (its default action) brings the window back.
-# Skipped where gnome-shell is not installed (CI installs no such desktop).
+#      a click on it (its default action) brings the window back, framed and
+#      where 标准窗口 puts it, though the shell stalls meanwhile.
+# Skipped where gnome-shell is not installed (the install script does not add it).
 set -euo pipefail
 bin=$(readlink -f "$1")
 source "$(dirname "$0")/lib.sh"
@@ -107,7 +108,8 @@ expect "started again" "$x $y 200 60 "
 
 # 3. The notice at zero, through the shell's service, with no tray.
 xdotool windowminimize --sync "$win"
-notices() { grep -c 'member=Notify' "$E2E_TMP/monitor.txt" || true; }
+# The program's calls only: GNOME's own service hands each call on to the shell.
+notices() { grep -c 'destination=org.freedesktop.Notifications .*member=Notify' "$E2E_TMP/monitor.txt" || true; }
 zelkora_notices() {
   shell_eval 'Main.messageTray.getSources().filter(s => s.title === "Zelkora").map(s => s.notifications.length).join()' |
     sed -n "s/^(true, '\"\(.*\)\"')$/\1/p"
@@ -127,9 +129,23 @@ done
 sleep 0.5
 [ "$(zelkora_notices)" = 1 ] || fail "the second notice was stacked: '$(zelkora_notices)'"
 shell_eval 'Main.messageTray.getSources().find(s => s.title === "Zelkora").notifications[0].activate()' >/dev/null
+# A busy shell: it stalls for 1.5 s while the window comes back with a frame,
+# which must still be where 标准窗口 puts it (centred: its frame's corner at
+# 727,390).
+shell_pid=$(cat "$run/shell.pid")
+kill -STOP "$shell_pid"
+sleep 1.5
+kill -CONT "$shell_pid"
+frame_corner() {
+  local left top
+  read -r left _ top _ <<<"$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ',')"
+  read -r x y _ <<<"$(place)"
+  echo "$((x - ${left:-0})) $((y - ${top:-0}))"
+}
 deadline=$((SECONDS + 10))
-until [ "$(place | cut -d' ' -f3-4)" = "466 300" ] && xwininfo -id "$win" | grep -q IsViewable; do
-  [ $SECONDS -lt $deadline ] || fail "a click on the notice did not bring the window back: $(place)$(
+until [ "$(place | cut -d' ' -f3-4)" = "466 300" ] && [ "$(frame_corner)" = "727 390" ] &&
+  xwininfo -id "$win" | grep -q IsViewable; do
+  [ $SECONDS -lt $deadline ] || fail "a click on the notice did not bring the window back: $(place), frame at $(frame_corner)$(
     xwininfo -id "$win" | grep 'Map State')
 $(xprop -id "$win" WM_STATE _NET_WM_STATE _NET_FRAME_EXTENTS 2>&1)
 --- the service's calls and signals:
