@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/app_fixture.h"
 
 namespace zelkora {
@@ -66,6 +69,41 @@ TEST(AppStartup, ColoursTheToolkitRejectsTakeTheirDefaults) {
     EXPECT_EQ(app.settings.alert_fg_color, "no such");
     app.on_close();
     EXPECT_NE(h.read_config().find("\"alert_fg_color\": \"no such\""), std::string::npos);
+}
+
+TEST(AppStartup, AWindowShownBeforeItsWidgetsHoldsThemAllLaidOutAsAWindowShownAfter) {
+    // Shown after it was built, then laid out: what the first frame must hold.
+    AppHarness after;
+    after.start();
+    after.window->show();
+    after.window->lay_out_now();
+
+    AppHarness early;
+    bool shown_unbuilt = false;
+    std::vector<std::string> steps;
+    early.adjust_deps = [&](AppDeps& deps) {
+        deps.show_window = [&] {
+            shown_unbuilt = early.window->time_label == nullptr;
+            early.window->show();
+            steps.push_back("shown");
+        };
+        deps.before_first_text = [&] {
+            steps.push_back(early.window->time_label->isVisible() ? "fonts after the widgets showed" : "fonts");
+        };
+    };
+    early.start();
+    EXPECT_TRUE(shown_unbuilt);
+    EXPECT_EQ(steps, (std::vector<std::string>{"shown", "fonts"}));
+    ASSERT_TRUE(early.window->isVisible());
+    // No event loop has run: the first frame would be drawn from this.
+    for (QWidget* w : std::vector<QWidget*>{early.window->time_label, early.window->button_frame,
+                                            early.window->pause_button}) {
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(early.window->current_time_label->isHidden());
+    EXPECT_EQ(early.window->time_label->geometry(), after.window->time_label->geometry());
+    EXPECT_EQ(early.window->button_frame->geometry(), after.window->button_frame->geometry());
+    EXPECT_EQ(early.window->pause_button->geometry(), after.window->pause_button->geometry());
 }
 
 TEST(AppDisplay, HoursFormUsesTheSmallerScaleAndLeavesItBelowAnHour) {
