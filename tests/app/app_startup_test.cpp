@@ -71,7 +71,7 @@ TEST(AppStartup, ColoursTheToolkitRejectsTakeTheirDefaults) {
     EXPECT_NE(h.read_config().find("\"alert_fg_color\": \"no such\""), std::string::npos);
 }
 
-TEST(AppStartup, AWindowShownBeforeItsWidgetsHoldsThemAllLaidOutAsAWindowShownAfter) {
+TEST(AppStartup, ShownBeforeItsWidgetsTheWindowHoldsThemLaidOut) {
     // Shown after it was built, then laid out: what the first frame must hold.
     AppHarness after;
     after.start();
